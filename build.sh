@@ -1,0 +1,107 @@
+#!/bin/sh
+# build.sh run   - build vornik64 and start it (UCI mode; "txt" for a console game)
+# build.sh test  - install what is missing, build all five deliverables plus the
+#                  sanitizer builds, and run every test
+# build.sh build - build all five deliverables without testing
+# build.sh bench - build vornik64 and run the benchmarks
+set -eu
+cd "$(dirname "$0")"
+jobs=$(nproc 2>/dev/null || echo 4)
+
+# name | cmake arguments
+deliverables() {
+  cat <<LIST
+vornik64|-DVORNIK_POPCNT=OFF
+vornik64-popcnt|-DVORNIK_POPCNT=ON
+vornik32|-DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux-gnu.cmake
+vornik-arm|-DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabi.cmake
+vornik64-1.01|-DVORNIK_RELEASE_101=ON -DVORNIK_STATIC=OFF
+LIST
+}
+
+need() { command -v "$1" >/dev/null 2>&1; }
+
+install_missing() {
+  missing=
+  need cmake || missing="$missing cmake"
+  need g++ || missing="$missing g++"
+  need make || missing="$missing make"
+  need python3 || missing="$missing python3"
+  [ -d /usr/src/googletest ] || missing="$missing googletest"
+  need i686-linux-gnu-g++ || missing="$missing g++-i686-linux-gnu"
+  need arm-linux-gnueabi-g++ || missing="$missing g++-arm-linux-gnueabi"
+  need qemu-arm || missing="$missing qemu-user"
+  if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+  fi
+}
+
+configure_build() { # dir, cmake args...
+  dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; exit 1; }
+  cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1 ||
+    { grep -E -B2 -A8 'error' "$dir.build.log" | head -n 80; echo "build of $dir failed"; exit 1; }
+  grep -E '(src|tests|tools|bench)/.*warning:' "$dir.build.log" | sort -u | head -n 20 || true
+}
+
+# The deliverables build side by side; each build's log is kept beside it.
+build_all() {
+  mkdir -p build
+  pids=
+  for name in $(deliverables | cut -d'|' -f1); do
+    args=$(deliverables | grep "^$name|" | cut -d'|' -f2)
+    # shellcheck disable=SC2086
+    (configure_build "build/$name" -DVORNIK_BINARY_NAME="$name" $args) >"build/$name.out" 2>&1 &
+    pids="$pids $!"
+  done
+  failed=0
+  for pid in $pids; do wait "$pid" || failed=1; done
+  for name in $(deliverables | cut -d'|' -f1); do
+    echo "== built $name"; cat "build/$name.out"
+  done
+  [ "$failed" = 0 ] || { echo "a build failed"; exit 1; }
+}
+
+run_tests() {
+  status=0
+  for dir in $(deliverables | cut -d'|' -f1 | sed 's|^|build/|') build/sanitize; do
+    echo "== testing $(basename "$dir")"
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 || status=1
+  done
+  return $status
+}
+
+case "${1:-}" in
+  run)
+    need cmake && need g++ || install_missing
+    mkdir -p build
+    configure_build build/vornik64 -DVORNIK_BINARY_NAME=vornik64 -DVORNIK_TESTS=OFF
+    shift
+    exec build/vornik64/vornik64 "$@"
+    ;;
+  build)
+    build_all
+    ;;
+  test)
+    install_missing
+    build_all
+    echo "== building sanitize (address, undefined)"
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 configure_build build/sanitize \
+      -DVORNIK_BINARY_NAME=vornik64 -DVORNIK_STATIC=OFF -DVORNIK_SANITIZE=address,undefined \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    run_tests
+    ;;
+  bench)
+    mkdir -p build
+    configure_build build/vornik64 -DVORNIK_BINARY_NAME=vornik64
+    exec sh bench/run.sh build/vornik64
+    ;;
+  *)
+    sed -n '2,6p' "$0"; exit 2
+    ;;
+esac
