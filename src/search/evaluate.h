@@ -60,6 +60,9 @@ public:
         std::int32_t score;
     };
 
+    static constexpr U64 notFileA = 0xfefefefefefefefeULL;  // every square but the a-file
+    static constexpr U64 notFileH = 0x7f7f7f7f7f7f7f7fULL;
+
     static constexpr int materialHashSize = 16384;
     static constexpr int pawnHashSize = 65536;
     static constexpr int kingSafetyHashSize = 32768;
