@@ -87,6 +87,13 @@ void TranspositionTable::resize(unsigned int log2Size) {
     if (entries > limit)
         throw std::bad_alloc();
 
+    // Same size: empty the entries where they are rather than holding two
+    // tables at once.
+    if (entries == table.size()) {
+        clear();
+        return;
+    }
+
     // New entries start zeroed (generation 0) so that replacement is the same
     // on every run; the old leading entries are kept.
     std::vector<Entry> newTable(static_cast<std::size_t>(entries), Entry{});

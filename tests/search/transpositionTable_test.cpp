@@ -285,6 +285,11 @@ TEST(TranspositionTable, ResizeSetsExactSizeKeepsLeadingEntriesAndEmptiesAll) {
     tt.store(low, withScore(e2e4, 0), BOUND_EXACT, 0, 8, 0);
     tt.store(high, withScore(d2d4, 0), BOUND_EXACT, 0, 8, 0);
 
+    tt.resize(4);  // same size: everything emptied, nothing dropped
+    EXPECT_EQ(tt.size(), 16u);
+    EXPECT_EQ(probed(tt, low).type, ENTRY_EMPTY);
+    EXPECT_EQ(probed(tt, high).type, ENTRY_EMPTY);
+    EXPECT_EQ(probed(tt, high).key, 22u);
     tt.resize(3);  // shrink: slot 3 stays, slots 12 and 13 go
     EXPECT_EQ(tt.size(), 8u);
     EXPECT_EQ(probed(tt, low).type, ENTRY_EMPTY);
