@@ -28,8 +28,9 @@ TEST(RandomTest, GeneratorIsTheStandardMersenneTwister) {
 // rule from raw outputs of an identically seeded generator.
 TEST(RandomTest, NextIntIsDeterministicRejection) {
     for (int n : {1, 2, 3, 7, 1000, 0x40000000, INT_MAX}) {
-        Random a(12345 + n);
-        Random raw(12345 + n);
+        const std::uint64_t seed = 12345 + static_cast<std::uint64_t>(n);
+        Random a(seed);
+        Random raw(seed);
         const std::uint64_t d = UINT64_MAX / static_cast<std::uint64_t>(n);
         for (int i = 0; i < 200; i++) {
             std::uint64_t v;
