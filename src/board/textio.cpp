@@ -34,6 +34,9 @@ bool epSquarePossible(const Position& pos, int ep) {
            pos.board[start] == Piece::EMPTY && pos.board[pawnSquare] == pawn;
 }
 
+// FEN letter by piece code.
+constexpr char fenPieceLetters[Piece::nPieceTypes + 1] = " KQRBNPkqrbnp";
+
 void appendSquare(std::string& s, int sq) {
     s += static_cast<char>('a' + (sq & 7));
     s += static_cast<char>('1' + (sq >> 3));
@@ -173,8 +176,7 @@ std::string TextIO::toFEN(const Position& pos) {
                 ret += static_cast<char>('0' + numEmpty);
                 numEmpty = 0;
             }
-            const char letter = pieceLetter(p).empty() ? 'P' : pieceLetter(p)[0];
-            ret += Piece::isWhite(p) ? letter : static_cast<char>(letter - 'A' + 'a');
+            ret += fenPieceLetters[p];
         }
         if (numEmpty > 0)
             ret += static_cast<char>('0' + numEmpty);
