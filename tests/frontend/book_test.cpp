@@ -211,6 +211,20 @@ TEST_F(BookTest, EachPickTakesOneWeightedDraw) {
     EXPECT_EQ(TextIO::toFEN(pos), fenBefore);
 }
 
+// The one build takes a fresh seed from the clock; later requests do not.
+TEST_F(BookTest, OnlyTheBuildReseedsTheGenerator) {
+    Book::bookRandom.setSeed(1);
+    Book book(false);
+    book.buildBookTable(firstRows);
+    EXPECT_NE(Book::bookRandom.nextU64(), Random(1).nextU64());
+
+    Book::bookRandom.setSeed(1);
+    book.buildBookTable(firstRows);
+    Position pos = startPos();
+    EXPECT_EQ(book.bookMovesText(pos), "e4(3) ");
+    EXPECT_EQ(Book::bookRandom.nextU64(), Random(1).nextU64());
+}
+
 TEST_F(BookTest, PositionOutsideTheBookGivesNothing) {
     Book book(false);
     book.buildBookTable(firstRows);

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "book.h"
-#include "evaluate.h"
-#include "position.h"
+#include "globals.h"
 
-// The start-up tables the front end's tests rely on, built before any test.
+// The front end's tests run on the program's own start-up: every table and
+// global string built in its fixed order before any test.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    initBoardTables();
-    Book::staticInitialize();
-    Evaluate::initTables();
+    initGlobals();
     return RUN_ALL_TESTS();
 }
