@@ -20,16 +20,17 @@ public:
     // A fixed-capacity list of moves, kept on the stack by its users.
     //
     // The capacity holds every move one generator can produce in any
-    // position, however many pieces the FEN reader let onto the board. With n
-    // pieces of the side to move, each piece has at most 27 moves (a queen in
-    // the centre), so at most 27n. Counted by target instead: only the nearest
-    // piece along each of the 8 lines through a square, plus up to 8 knights,
-    // can move there, so each of the 64 - n squares not holding our own pieces
-    // receives at most 16 moves, and promotions add 3 more for each of at most
-    // 3 pawns on each of the 8 squares of the last rank: 16(64 - n) + 72.
-    // The smaller of the two bounds peaks at 680 (n = 26).
+    // position, however many pieces the FEN reader lets onto the board. Say
+    // the side to move has k knights and m other pieces and does not occupy
+    // t squares. A knight has at most 8 targets and a square is reached by at
+    // most 8 knights: at most min(8k, 8t) knight moves. Any other piece has
+    // at most 27 moves (a queen in the centre), and a square is reached only
+    // by the nearest piece on each of its 8 lines; promotions add 3 moves for
+    // each of at most 3 pawns next to each of the 8 squares of the last rank:
+    // at most min(27m, 8t + 72) other moves. With k + m + t = 64 the sum
+    // peaks at 496 (k = 25, m = 11, t = 28).
     struct MoveList {
-        static constexpr int maxMoves = 680;
+        static constexpr int maxMoves = 496;
 
         // The entries are left uninitialised on construction: a list is made
         // at every search node and only its first count entries are read.
