@@ -606,17 +606,31 @@ bool kingMoveLegal(const Position& pos, const Move& m) {
 struct LegalityContext {
     int kingSq;
     U64 queenLine; // squares a queen on the king's square would attack
+    U64 theirRooks;   // their rooks and queens
+    U64 theirBishops; // their bishops and queens
     int epSquare;
     bool inCheck;
 
     LegalityContext(const Position& pos, bool inCheck)
         : kingSq(pos.whiteToMove ? pos.whiteKingSquare : pos.blackKingSquare),
           queenLine(BitBoard::rookAttacks(kingSq, pos.occupied()) | BitBoard::bishopAttacks(kingSq, pos.occupied())),
-          epSquare(pos.epSquare), inCheck(inCheck) {}
+          epSquare(pos.epSquare), inCheck(inCheck) {
+        const U64* pb = pos.pieceBitboards;
+        if (pos.whiteToMove) {
+            theirRooks = pb[Piece::BLACK_QUEEN] | pb[Piece::BLACK_ROOK];
+            theirBishops = pb[Piece::BLACK_QUEEN] | pb[Piece::BLACK_BISHOP];
+        } else {
+            theirRooks = pb[Piece::WHITE_QUEEN] | pb[Piece::WHITE_ROOK];
+            theirBishops = pb[Piece::WHITE_QUEEN] | pb[Piece::WHITE_BISHOP];
+        }
+    }
 
     // Only a piece on a queen line from the king can be pinned, and it stays
-    // legal moving along the line from the king. In check, only a king move, a
-    // capture of a knight or a move onto a line from the king can help.
+    // legal moving along the line from the king. Off the line, with the king
+    // not in check, the move is illegal exactly when lifting the piece lets a
+    // slider of theirs see the king: that settles it without making the move.
+    // In check, only a king move, a capture of a checking knight or a move
+    // onto a line from the king can help; those get the full test.
     bool legal(Position& pos, const Move& m, U64 checkingKnights) const {
         if (m.from == kingSq)
             return kingMoveLegal(pos, m);
@@ -625,9 +639,12 @@ struct LegalityContext {
         if (!inCheck) {
             if (!(queenLine & bit(m.from)))
                 return true;
-            if (BitBoard::direction(kingSq, m.to) == BitBoard::direction(kingSq, m.from))
+            const int line = BitBoard::direction(kingSq, m.from);
+            if (BitBoard::direction(kingSq, m.to) == line)
                 return true;
-            return fullTest(pos, m);
+            const U64 lifted = pos.occupied() & ~bit(m.from);
+            return isRookStep(line) ? !(BitBoard::rookAttacks(kingSq, lifted) & theirRooks)
+                                    : !(BitBoard::bishopAttacks(kingSq, lifted) & theirBishops);
         }
         if (!((queenLine | checkingKnights) & bit(m.to)))
             return false;
