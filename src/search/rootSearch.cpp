@@ -16,6 +16,14 @@
 
 namespace {
 
+// Aspiration window around the previous score and the first widening step of
+// a re-search; the older release used slightly wider ones. Near mate scores
+// the windows are wide.
+constexpr int aspirationDelta = release101 ? 20 : 15;
+constexpr int researchDelta = release101 ? 40 : 30;
+constexpr int mateAspirationDelta = 1000;
+constexpr int mateResearchDelta = 2000;
+
 // Elapsed milliseconds compared with a limit as unsigned numbers, so that a
 // limit of -1 (none) never ends anything.
 bool limitReached(int limit, std::int64_t elapsed) {
@@ -97,16 +105,10 @@ Move Search::findBestMove(const MoveGen::MoveList& rootMoveList, int maxDepth, s
             if (listener)
                 listener->reportDepth(d / 8);
 
-            int aspirationDelta, researchDelta;
-            if (previousScore >= -16000 && previousScore <= 16000) {
-                // The older release used slightly wider windows.
-                aspirationDelta = release101 ? 20 : 15;
-                researchDelta = release101 ? 40 : 30;
-            } else {
-                aspirationDelta = 1000;
-                researchDelta = 2000;
-            }
-            int alpha = firstIteration ? -32000 : std::max(previousScore - aspirationDelta, -32000);
+            const bool nearMate = previousScore < -16000 || previousScore > 16000;
+            const int aspiration = nearMate ? mateAspirationDelta : aspirationDelta;
+            const int research = nearMate ? mateResearchDelta : researchDelta;
+            int alpha = firstIteration ? -32000 : std::max(previousScore - aspiration, -32000);
             int bestScore = -32000;
             bool extendTime = false;
             std::size_t searched = 0;
@@ -120,7 +122,7 @@ Move Search::findBestMove(const MoveGen::MoveList& rootMoveList, int maxDepth, s
                 if (firstIteration)
                     beta = 32000;
                 else if (j == 0)
-                    beta = std::min(previousScore + aspirationDelta, 32000);
+                    beta = std::min(previousScore + aspiration, 32000);
                 else
                     beta = alpha + 1;
 
@@ -142,7 +144,7 @@ Move Search::findBestMove(const MoveGen::MoveList& rootMoveList, int maxDepth, s
 
                 if (s >= beta) {
                     // Fail high: this move is best even if its re-search is cut off.
-                    int delta = researchDelta;
+                    int delta = research;
                     int b2;
                     do {
                         bestMove = m;
@@ -159,7 +161,7 @@ Move Search::findBestMove(const MoveGen::MoveList& rootMoveList, int maxDepth, s
                 } else if (j == 0 && s <= alpha) {
                     // Fail low of the expected best move: widen downward and
                     // allow the time to the maximum.
-                    int delta = researchDelta;
+                    int delta = research;
                     do {
                         useMaxTime = true;
                         if (verbose)
@@ -205,8 +207,8 @@ Move Search::findBestMove(const MoveGen::MoveList& rootMoveList, int maxDepth, s
             if (firstIteration) {
                 // Only the searched moves have scores; moves the time cut off
                 // keep their places behind them.
-                std::stable_sort(rootMoves.begin(), rootMoves.begin() + searched,
-                                 [](const RootMove& x, const RootMove& y) { return x.move.score > y.move.score; });
+                auto byScore = [](const RootMove& x, const RootMove& y) { return x.move.score > y.move.score; };
+                std::stable_sort(rootMoves.begin(), rootMoves.begin() + searched, byScore);
                 bestMove = rootMoves[0].move;
                 publishPV(1, bestMove.score, false, false, bestMove);
             }
@@ -241,7 +243,8 @@ Move Search::findBestMove(const MoveGen::MoveList& rootMoveList, int maxDepth, s
 void Search::printIterationStats(int d) {
     for (int k = 0; k < 20; k++) {
         std::ostringstream os;
-        os << std::setw(2) << k << ' ' << std::setw(7) << nodesByPly[k] << ' ' << std::setw(7) << nodesByDepth[k];
+        os << std::setw(2) << k << ' ' << std::setw(7) << nodesByPly[k] << ' ' << std::setw(7)
+           << nodesByDepth[k];
         std::cout << os.str() << std::endl;
     }
     double seconds = (nowMillis() - startMillis) * 0.001;
