@@ -81,18 +81,21 @@ constexpr int idWRBRP = 9 + (9 + 1) * 65536;
 constexpr int idWBBR = 767 + 9 * 65536;
 constexpr int idWRBB = 9 + 767 * 65536;
 
-// The few files' worth of squares around a pawn on the 2nd rank inside which
-// White's king still stops a queen-against-pawn draw.
+// The squares of one rank between two files.
 constexpr U64 rankSpan(int rank, int firstFile, int lastFile) {
     U64 m = 0;
     for (int f = firstFile; f <= lastFile; ++f)
         m |= U64(1) << (rank * 8 + f);
     return m;
 }
-constexpr U64 zoneA2 = rankSpan(0, 0, 4) | rankSpan(1, 0, 4) | rankSpan(2, 0, 4) | rankSpan(3, 0, 4) | rankSpan(4, 0, 3);
+// Against a rook or bishop pawn on the 2nd rank, White's king inside these
+// zones arrives in time to win; outside them the queen alone cannot.
+constexpr U64 zoneA2 =
+    rankSpan(0, 0, 4) | rankSpan(1, 0, 4) | rankSpan(2, 0, 4) | rankSpan(3, 0, 4) | rankSpan(4, 0, 3);
 constexpr U64 zoneC2 = rankSpan(0, 0, 4) | rankSpan(1, 0, 4) | rankSpan(2, 0, 4) | rankSpan(3, 0, 2);
 constexpr U64 zoneF2 = rankSpan(0, 3, 7) | rankSpan(1, 3, 7) | rankSpan(2, 3, 7) | rankSpan(3, 5, 7);
-constexpr U64 zoneH2 = rankSpan(0, 3, 7) | rankSpan(1, 3, 7) | rankSpan(2, 3, 7) | rankSpan(3, 3, 7) | rankSpan(4, 4, 7);
+constexpr U64 zoneH2 =
+    rankSpan(0, 3, 7) | rankSpan(1, 3, 7) | rankSpan(2, 3, 7) | rankSpan(3, 3, 7) | rankSpan(4, 4, 7);
 
 constexpr int A2 = 8, C2 = 10, F2 = 13, H2 = 15;
 constexpr int A1 = 0, H1 = 7;
