@@ -123,8 +123,11 @@ public:
     // One node-statistics report.
     void publishStats();
 
+    // Zeroes the per-iteration node counters and histograms.
     void resetNodeStats();
 
+    // Read access for owners and tests; the cached evaluation can be primed
+    // for a direct call of quiescenceSearch at depth 0.
     const Position& getPosition() const { return position; }
     std::uint64_t getTotalNodes() const { return totalNodes; }
     int getCheckInterval() const { return checkInterval.load(std::memory_order_relaxed); }

@@ -407,6 +407,27 @@ TEST(VerboseTrace, LinesOfOneIteration) {
     EXPECT_EQ(time.find(" depth:1.00 nps:"), 11u) << time;
 }
 
+// The same search in fresh tables reports the same lines, not just the same
+// move: nothing depends on the clock or on memory left by another search.
+TEST(Signature, SameSearchSamePrincipalVariations) {
+    const char* fen = "r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 9";
+    std::vector<std::vector<std::string>> lines[2];
+    for (auto& runLines : lines) {
+        SearchSetup s(fen);
+        s.run(6);
+        for (const Recorder::PV& pv : s.recorder->pvs) {
+            std::vector<std::string> text;
+            for (const Move& m : pv.pv)
+                text.push_back(uci(m));
+            text.push_back(std::to_string(pv.score));
+            runLines.push_back(text);
+        }
+    }
+    ASSERT_FALSE(lines[0].empty());
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_GE(lines[0].back().size(), 4u); // a line of several moves and the score
+}
+
 // The signature: fixed-depth searches give the same move, score and node
 // count on every build. A change to these numbers is a change of behaviour;
 // the older release searches and evaluates differently and has its own.
