@@ -90,7 +90,7 @@ struct Writer {
 
     // Release 1.01 ended a generator at its first capture of the enemy king,
     // the list then holding that move alone. Returns whether generation ends.
-    bool endsAt(U64 targets, int from, int promotion) {
+    bool endsAt([[maybe_unused]] U64 targets, [[maybe_unused]] int from, [[maybe_unused]] int promotion) {
         if constexpr (release101) {
             if (targets & theirKing) {
                 list.moves[0] = Move(from, theirKingSquare, promotion, 0);
@@ -98,7 +98,6 @@ struct Writer {
                 return true;
             }
         }
-        (void)targets, (void)from, (void)promotion;
         return false;
     }
 

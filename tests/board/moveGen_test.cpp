@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -184,8 +185,9 @@ void checkNode(Position& pos) {
         ASSERT_EQ(MoveGen::isLegal(pos, m, inCheck), isLegal) << text(m) << " in " << where;
         // Decided for legal moves: an illegal king move may stand next to
         // the other king, which is no check.
-        if (isLegal)
+        if (isLegal) {
             ASSERT_EQ(MoveGen::givesCheck(pos, m), checksByMaking(pos, m)) << text(m) << " in " << where;
+        }
     }
 
     if (inCheck) {
@@ -226,9 +228,11 @@ void checkNode(Position& pos) {
     for (const std::vector<Move>* must : {&tactical, &checking})
         for (const Move& m : *must)
             ASSERT_TRUE(ccSet.count(packed(m))) << "capturesAndChecks misses " << text(m) << " in " << where;
-    for (const Move& m : legal)
-        if (Piece::makeWhite(pos.board[m.from]) == Piece::WHITE_KING && std::abs(m.to - m.from) == 2)
+    for (const Move& m : legal) {
+        if (Piece::makeWhite(pos.board[m.from]) == Piece::WHITE_KING && std::abs(m.to - m.from) == 2) {
             ASSERT_TRUE(ccSet.count(packed(m))) << "capturesAndChecks misses castling in " << where;
+        }
+    }
 
     ASSERT_EQ(TextIO::toFEN(pos), where);
     ASSERT_EQ(pos.hashKey, key);
@@ -329,6 +333,9 @@ TEST(MoveOrder, ExactLists) {
         // A knight in front of our rook aimed at the king moves freely.
         {"4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1", MoveGen::capturesAndChecks,
          "e4d2 e4f2 e4c3 e4g3 e4c5 e4g5 e4d6 e4f6"},
+        // Likewise on a diagonal, in front of our bishop.
+        {"7k/8/8/8/3N4/8/1B6/K7 w - - 0 1", MoveGen::capturesAndChecks,
+         "d4c2 d4e2 d4b3 d4f3 d4b5 d4f5 d4c6 d4e6"},
         // So does a king in front of the rook.
         {"4k3/8/8/8/4K3/8/8/4R3 w - - 0 1", MoveGen::capturesAndChecks,
          "e4d3 e4e3 e4f3 e4d4 e4f4 e4d5 e4e5 e4f5"},
