@@ -239,6 +239,11 @@ TEST_F(GameTest, UndoAndRedoExchangeThePlayers) {
     EXPECT_EQ(game.blackPlayer, white);
     run("redo");
     EXPECT_EQ(game.whitePlayer, white);
+    run("swap");
+    EXPECT_EQ(game.whitePlayer, black);
+    run("go");
+    EXPECT_EQ(game.whitePlayer, white);
+    EXPECT_EQ(game.blackPlayer, black);
 }
 
 TEST_F(GameTest, MoveAfterUndoCutsTheRedoPart) {
