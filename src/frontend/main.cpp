@@ -1,13 +1,22 @@
 // Vornik: a UCI chess engine, a console game ("txt") and a search-tree log
 // browser ("tree FILE"), chosen by the exact command-line words.
 #include <cstring>
+#include <memory>
 
 #include "globals.h"
+#include "players.h"
+#include "tuiGame.h"
 
 int main(int argc, char* argv[]) {
     initGlobals();
     if (argc == 2 && std::strcmp(argv[1], "txt") == 0) {
-        // console game: added with the console front end
+        // The console game: a human as White against the computer, whose
+        // table is made larger than a computer player's default.
+        auto human = std::make_shared<HumanPlayer>();
+        auto computer = std::make_shared<ComputerPlayer>();
+        computer->tt.resize(21);
+        auto game = std::make_unique<TUIGame>(human, computer);
+        game->play();
     } else if (argc == 3 && std::strcmp(argv[1], "tree") == 0) {
         // tree-log browser: added with the browser
     } else {
