@@ -89,11 +89,12 @@ void Search::publishPV(int depth, int score, bool upperBound, bool lowerBound, c
     }
     int time = static_cast<int>(nowMillis() - startMillis);
     int nps = nodesPerSecond(totalNodes, time);
-    if (listener) {
-        std::vector<Move> pv;
-        transTable->pvMoves(position, first, pv);
+    // The line is read even without a listener: its probes refresh the entries'
+    // generation, and the table must end up the same either way.
+    std::vector<Move> pv;
+    transTable->pvMoves(position, first, pv);
+    if (listener)
         listener->reportPV(depth, score, time, totalNodes, nps, isMate, upperBound, lowerBound, pv);
-    }
 }
 
 void Search::publishStats() {

@@ -140,6 +140,28 @@ TEST(SearchReports, MateScoresAreReportedInMoves) {
     }
 }
 
+// Reading the line refreshes the generation of the entries it passes, which
+// decides later replacements: a search without a listener must leave the
+// table as one with a listener does.
+TEST(SearchReports, LineIsReadWithoutAListener) {
+    Position root = TextIO::fromFEN(startFEN);
+    Position afterE4 = root;
+    UndoInfo ui;
+    afterE4.makeMove(TextIO::parseUCIMove("e2e4"), ui);
+    TranspositionTable tt(10);
+    HistoryTable ht;
+    Move e7e5 = TextIO::parseUCIMove("e7e5");
+    tt.store(afterE4.tableKey(), e7e5, BOUND_EXACT, 0, 8, EVAL_NOT_COMPUTED);
+    tt.nextGeneration();
+
+    Search search(root, std::vector<std::uint64_t>(200, 0), 0, tt, ht);
+    search.publishPV(1, 0, false, false, TextIO::parseUCIMove("e2e4"));
+    TranspositionTable::Entry ent;
+    tt.probe(afterE4.tableKey(), ent);
+    ASSERT_NE(ent.type, ENTRY_EMPTY);
+    EXPECT_EQ(ent.generation, tt.getGeneration());
+}
+
 TEST(Repetition, GamePositionsTwiceOrThePathOnce) {
     const std::uint64_t k = 0x1234;
     struct Case {
