@@ -219,13 +219,14 @@ int Search::alphaBeta(int alpha, int beta, int ply, int depth, int recaptureSqua
 
     // F. Horizon. A node at the last ply the per-ply records hold is a leaf
     // too, whatever depth extensions left it: nothing below may index ply + 1.
+    // Such a forced leaf is not stored, as its result is shallower than its depth.
     const int ext = inCheck ? 8 : 0;
-    const bool lastPly = ply >= maxPly - 1;
-    if (depth + ext <= 0 || lastPly) {
+    const bool horizon = depth + ext <= 0;
+    if (horizon || ply >= maxPly - 1) {
         cachedStaticEval = evalScore;
         plyInfo[ply].bestMove = Move();
         int s = quiescenceSearch(alpha, beta, ply, 0, inCheck);
-        if (!lastPly) {
+        if (horizon) {
             int type = s <= alpha ? BOUND_UPPER : (s >= beta ? BOUND_LOWER : BOUND_EXACT);
             Move best = plyInfo[ply].bestMove;
             best.score = s;

@@ -373,6 +373,15 @@ TEST(RootSearch, PathEndsBeforeThePlyLimit) {
     int q = leaf.search->quiescenceSearch(-32000, 32000, Search::maxPly - 1, 0, false);
     SearchSetup deep(fen);
     EXPECT_EQ(deep.search->alphaBeta(-32000, 32000, Search::maxPly - 1, 80, -1, false), q);
+    // The forced leaf is not stored with a depth it did not search; a node at
+    // its natural horizon there is stored like anywhere else.
+    TranspositionTable::Entry ent;
+    deep.tt.probe(deep.root.tableKey(), ent);
+    EXPECT_EQ(ent.type, ENTRY_EMPTY);
+    SearchSetup horizon(fen);
+    EXPECT_EQ(horizon.search->alphaBeta(-32000, 32000, Search::maxPly - 1, 0, -1, false), q);
+    horizon.tt.probe(horizon.root.tableKey(), ent);
+    EXPECT_EQ(ent.type, BOUND_EXACT);
     SearchSetup nearLimit(fen);
     int s = nearLimit.search->alphaBeta(-32000, 32000, Search::maxPly - 3, 24, -1, false);
     EXPECT_GT(s, -16000);
