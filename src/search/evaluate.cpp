@@ -78,6 +78,11 @@ void Evaluate::initTables() {
     emptyKing.key = ~U64(0);
     kingSafetyHashTable.assign(kingSafetyHashSize, emptyKing);
 
+    // The older release keeps no material cache and has no knight term, so it
+    // needs neither the material records nor the knight-mobility table.
+    if constexpr (release101)
+        return;
+
     MaterialEntry emptyMaterial{};
     emptyMaterial.id = -1;
     materialHashTable.assign(materialHashSize, emptyMaterial);

@@ -192,20 +192,22 @@ int Evaluate::knightScore(const Position& pos) {
     if ((wn | bn) == 0)
         return 0;
 
+    // The older release has no knight term: its knights only feed the threat term.
     int s = 0;
     for (U64 m = wn; m != 0; m &= m - 1) {
         int n = BitBoard::lowestSquare(m);
         U64 a = BitBoard::knightAttacks[n];
         wAttacks |= a;
-        s += knightMobility[n][BitBoard::popCount(a & ~pos.whiteOccupied)];
+        if constexpr (!release101)
+            s += knightMobility[n][BitBoard::popCount(a & ~pos.whiteOccupied)];
     }
     for (U64 m = bn; m != 0; m &= m - 1) {
         int n = BitBoard::lowestSquare(m);
         U64 a = BitBoard::knightAttacks[n];
         bAttacks |= a;
-        s -= knightMobility[n][BitBoard::popCount(a & ~pos.blackOccupied)];
+        if constexpr (!release101)
+            s -= knightMobility[n][BitBoard::popCount(a & ~pos.blackOccupied)];
     }
-    // The older release has no knight term: its knights only feed the threat term.
     if constexpr (release101)
         return 0;
 

@@ -288,6 +288,8 @@ TEST(Evaluate, CastleFactorTable) {
 }
 
 TEST(Evaluate, KnightMobilityTable) {
+    if constexpr (release101)
+        GTEST_SKIP() << "the older release has no knight term";
     struct Case {
         const char* square;
         int row[9];
@@ -464,4 +466,38 @@ TEST_F(EvaluateCacheTest, MaterialIdentifierBeyondSignedRange) {
         EXPECT_LT(pos.materialId, 0);
         EXPECT_EQ(e.materialEntry->id, pos.materialId);
     }
+}
+
+// Each record sits at the slot its key names: the material identifier mixed
+// with its upper half (wrapping, for identifiers past 2^31 as well), the low
+// 16 bits of the pawn key, the low 15 bits of the kings-and-pawns key.
+TEST_F(EvaluateCacheTest, RecordsSitAtTheirKeysSlots) {
+    struct Case {
+        const char* fen;
+        int materialId;
+        int materialSlot;
+    };
+    const Case cases[] = {
+        {startFEN, 501030365, 9676},
+        {"qqqqqqk1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1", -1973281315, 15987},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 1, 1},
+        {"4k3/4p3/8/8/8/8/8/R3K3 w - - 0 1", 65545, 7748},
+    };
+    for (const Case& c : cases) {
+        Position pos = fen(c.fen);
+        Evaluate e;
+        e.evaluatePosition(pos);
+        EXPECT_EQ(e.pawnEntry, &Evaluate::pawnHashTable[pos.pawnHashKey & 0xffff]) << c.fen;
+        if constexpr (!release101) {
+            ASSERT_EQ(pos.materialId, c.materialId) << c.fen;
+            EXPECT_EQ(e.materialEntry, &Evaluate::materialHashTable[c.materialSlot]) << c.fen;
+        }
+    }
+    // King safety is computed only with enough material on the board.
+    Position pos = fen(startFEN);
+    Evaluate e;
+    e.evaluatePosition(pos);
+    U64 key = Position::pieceSquareKeys[Piece::WHITE_KING][pos.whiteKingSquare] ^
+              Position::pieceSquareKeys[Piece::BLACK_KING][pos.blackKingSquare] ^ pos.pawnHashKey;
+    EXPECT_EQ(Evaluate::kingSafetyHashTable[key & 0x7fff].key, key);
 }
