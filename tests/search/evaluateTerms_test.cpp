@@ -302,6 +302,32 @@ TEST(KingSafety, AttackCountersAndAttackSets) {
     EXPECT_EQ(e.bPawnAttacks, squares({"f6", "h6"}));
 }
 
+// The shield and four points per weighted king-zone attack, scaled by the
+// material left and truncated toward zero for either side. White attacks
+// with six (see above); Black's shield on h8 with only g7 is -30.
+TEST(KingSafety, AttacksAndShieldScaledByMaterial) {
+    struct Case {
+        const char* fen;
+        int full;    // at weight 1024
+        int scaled;  // at the position's own weight, 111
+    };
+    const Case cases[] = {
+        {"K6k/6p1/8/8/5N2/8/8/QB4R1 w - - 0 1", 30 + 4 * 6, 54 * 111 / 1024},
+        {"qb4r1/8/8/5n2/8/8/6P1/k6K b - - 0 1", -54, -(54 * 111 / 1024)},
+    };
+    for (const Case& c : cases) {
+        Position pos = fen(c.fen);
+        Evaluate e;
+        e.evaluatePosition(pos);
+        ASSERT_EQ(e.materialEntry->kingSafetyWeight, 111) << c.fen;
+        EXPECT_EQ(e.kingSafetyScore(pos), c.scaled) << c.fen;
+        Evaluate::MaterialEntry full = *e.materialEntry;
+        full.kingSafetyWeight = 1024;
+        e.materialEntry = &full;
+        EXPECT_EQ(e.kingSafetyScore(pos), c.full) << c.fen;
+    }
+}
+
 // Below 1958 non-pawn material in all, king safety is left out entirely.
 TEST(KingSafety, MaterialThreshold) {
     Position pos = fen("r2q1rk1/5pp1/8/8/8/8/PPP5/1K1R3Q w - - 0 1");
