@@ -203,6 +203,38 @@ TEST(DrawRules, MateAndStalemateInsideTheSearch) {
     EXPECT_EQ(stalemate.search->alphaBeta(-32000, 32000, 3, 16, -1, false), 0);
 }
 
+// Whether a table entry ends a node. The node is a checkmate at ply 5, so a
+// node that searches returns -31994 at once, and any other result is the
+// entry's score believed. Mate scores are stored relative to the root here
+// (ply 0) and read back at ply 5: 31990 becomes 31985, whose distance the
+// stored search covered when its depth is 8 x 15 = 120 or more.
+TEST(TableCutOffs, OnlyNullWindowsDeepEnoughEntriesAndFittingBounds) {
+    const int searched = 5 - 31999;
+    struct Case {
+        const char* what;
+        int type, stored, entryDepth;
+        int alpha, beta, depth;
+        int expected;
+    } cases[] = {
+        {"exact, deep enough", BOUND_EXACT, 50, 40, 100, 101, 40, 50},
+        {"exact, too shallow", BOUND_EXACT, 50, 39, 100, 101, 40, searched},
+        {"exact, in a principal-variation node", BOUND_EXACT, 50, 200, 100, 300, 40, searched},
+        {"upper bound at or below alpha", BOUND_UPPER, 100, 40, 100, 101, 40, 100},
+        {"upper bound above alpha", BOUND_UPPER, 101, 40, 100, 101, 40, searched},
+        {"lower bound at beta", BOUND_LOWER, 101, 40, 100, 101, 40, 101},
+        {"lower bound below beta", BOUND_LOWER, 100, 40, 100, 101, 40, searched},
+        {"mate the stored search saw to the end", BOUND_LOWER, 31990, 120, 100, 101, 200, 31985},
+        {"mate one eighth beyond it", BOUND_LOWER, 31990, 119, 100, 101, 200, searched},
+        {"that entry at its own depth", BOUND_LOWER, 31990, 119, 100, 101, 119, 31985},
+        {"being mated, likewise", BOUND_UPPER, -31990, 120, 100, 101, 200, -31985},
+    };
+    for (const Case& c : cases) {
+        SearchSetup s("7k/6Q1/6K1/8/8/8/8/8 b - - 0 80");
+        s.tt.store(s.root.tableKey(), Move(0, 0, 0, c.stored), c.type, 0, c.entryDepth, EVAL_NOT_COMPUTED);
+        EXPECT_EQ(s.search->alphaBeta(c.alpha, c.beta, 5, c.depth, -1, true), c.expected) << c.what;
+    }
+}
+
 TEST(DrawRules, RepeatedGamePositionScoresZero) {
     // White, far behind, can only save itself by reaching a position that
     // already stood on the board twice; once is not enough.
@@ -248,6 +280,18 @@ TEST(Quiescence, WinsHangingMaterial) {
     int score = s.search->quiescenceSearch(-32000, 32000, 1, 0, false);
     EXPECT_GT(score, before + 400);
     EXPECT_EQ(uci(s.search->plyRecord(1).bestMove), "d2d5");
+}
+
+TEST(Quiescence, QuietChecksOnlyOnItsFirstPly) {
+    // Nc7+ forks king and rook; White has no capture. Only the first
+    // quiescence ply looks at quiet checks.
+    const char* fen = "r3k3/6pp/8/3N4/8/8/PP6/6K1 w - - 0 1";
+    SearchSetup s(fen);
+    Evaluate eval;
+    int staticScore = eval.evaluatePosition(TextIO::fromFEN(fen));
+    EXPECT_EQ(s.search->quiescenceSearch(-32000, 32000, 1, -1, false), staticScore);
+    EXPECT_GT(s.search->quiescenceSearch(-32000, 32000, 1, 0, false), staticScore + 300);
+    EXPECT_EQ(uci(s.search->plyRecord(1).bestMove), "d5c7");
 }
 
 TEST(RootSearch, MateInOneAndTwo) {
@@ -405,6 +449,38 @@ TEST(WeakPlay, SameSeedSameGame) {
         Move m = s.run(3);
         std::uint64_t index = (seed ^ s.root.hashKey) % static_cast<std::uint64_t>(moves.count);
         EXPECT_EQ(m, moves.moves[index]) << seed;
+    }
+}
+
+// Over many seeds the share of kept results approaches the keep probability
+// 1 / (1 + exp(ply x f / 100 + (17 - strength / 20) / 3)), raised for easy
+// moves (captures, and every move at ply 1) to 1 - (1 - p)^2; f is 100 with
+// much material on the board and 31 with a single pawn.
+TEST(WeakPlay, KeepProbabilities) {
+    const char* opening = "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2";
+    struct Case {
+        const char* fen;
+        const char* move;
+        int ply, strength;
+        double kept;
+    } cases[] = {
+        {opening, "g1f3", 4, 500, 0.2086},
+        {opening, "g1f3", 6, 500, 0.0344},
+        {opening, "g1f3", 6, 900, 0.9656},
+        {opening, "g1f3", 1, 0, 0.0025},
+        {opening, "e4d5", 4, 500, 0.3737},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e3", 4, 500, 0.8063},
+    };
+    const int samples = 4000;
+    for (const Case& c : cases) {
+        SearchSetup s(c.fen);
+        const Move m = TextIO::parseUCIMove(c.move);
+        int kept = 0;
+        for (int i = 1; i <= samples; i++) {
+            s.search->setStrength(c.strength, static_cast<std::uint64_t>(i) * 0x9e3779b97f4a7c15ULL);
+            kept += s.search->skipMoveForWeakPlay(s.root, m, c.ply) ? 0 : 1;
+        }
+        EXPECT_NEAR(static_cast<double>(kept) / samples, c.kept, 0.025) << c.move << " at ply " << c.ply;
     }
 }
 
