@@ -116,7 +116,6 @@ TEST(ParametersTest, OtherKinds) {
 // Reaching an operation a kind does not have is a programming error that
 // stops the program in every build.
 TEST(ParametersDeathTest, WrongKindStops) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     P::ButtonParam button("Clear", true);
     P::SpinParam spin("Depth", true, 0, 9, 3);
     EXPECT_DEATH(button.getIntPar(), "Clear has no integer value");
