@@ -5,6 +5,7 @@
 
 #include "globals.h"
 #include "players.h"
+#include "treeLogReader.h"
 #include "tuiGame.h"
 
 int main(int argc, char* argv[]) {
@@ -18,7 +19,7 @@ int main(int argc, char* argv[]) {
         auto game = std::make_unique<TUIGame>(human, computer);
         game->play();
     } else if (argc == 3 && std::strcmp(argv[1], "tree") == 0) {
-        // tree-log browser: added with the browser
+        TreeLogReader::run(argv[2]);
     } else {
         // UCI engine: added with the command loop
     }
