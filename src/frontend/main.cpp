@@ -7,6 +7,7 @@
 #include "players.h"
 #include "treeLogReader.h"
 #include "tuiGame.h"
+#include "uciLoop.h"
 
 int main(int argc, char* argv[]) {
     initGlobals();
@@ -21,7 +22,7 @@ int main(int argc, char* argv[]) {
     } else if (argc == 3 && std::strcmp(argv[1], "tree") == 0) {
         TreeLogReader::run(argv[2]);
     } else {
-        // UCI engine: added with the command loop
+        UciLoop::run(false);
     }
     return 0;
 }
