@@ -115,9 +115,11 @@ bool stringToInt(const std::string& s, int& out) {
     return true;
 }
 
+namespace {
+
 // A minus sign gives the value's two's complement, as an unsigned reading of a
 // negative number does.
-bool parseHexU64(const std::string& s, std::uint64_t& out) {
+bool readHexU64(const std::string& s, std::uint64_t& out) {
     std::size_t i = 0;
     while (i < s.size() && isSpace(s[i]))
         i++;
@@ -148,4 +150,10 @@ bool parseHexU64(const std::string& s, std::uint64_t& out) {
     }
     out = negative ? ~value + 1 : value;
     return true;
+}
+
+} // namespace
+
+HexParseResult parseHexU64(const std::string& s, std::uint64_t& out) {
+    return static_cast<HexParseResult>(readHexU64(s, out));
 }

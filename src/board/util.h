@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "release.h"
 
 // Wall-clock time in milliseconds since the epoch.
 std::int64_t nowMillis();
@@ -44,6 +47,7 @@ std::string intToString(int value);
 bool stringToInt(const std::string& s, int& out);
 
 // The same for hexadecimal digits, with an optional "0x" or "0X" before them;
-// overflow gives the largest 64-bit value. The 1.01 release returned nothing
-// here; its one caller ignores the result, so both releases share this form.
-bool parseHexU64(const std::string& s, std::uint64_t& out);
+// overflow gives the largest 64-bit value. The 1.01 release gave no success
+// result here, only the value; its one caller reads nothing else.
+using HexParseResult = std::conditional_t<release101, void, bool>;
+HexParseResult parseHexU64(const std::string& s, std::uint64_t& out);

@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "util.h"
@@ -164,9 +166,22 @@ TEST(StringTest, ParseHexU64Cases) {
         {"", false, 99},
         {" \t", false, 99},
     };
+    // The 1.01 release's parser gives no success result, only the value.
+    auto parse = [](const std::string& text, auto& out) -> std::optional<bool> {
+        if constexpr (std::is_void_v<decltype(parseHexU64(text, out))>) {
+            parseHexU64(text, out);
+            return std::nullopt;
+        } else {
+            return parseHexU64(text, out);
+        }
+    };
     for (const Case& c : cases) {
         std::uint64_t out = 99;
-        EXPECT_EQ(parseHexU64(c.text, out), c.ok) << '"' << c.text << '"';
+        const std::optional<bool> ok = parse(c.text, out);
+        EXPECT_EQ(ok.has_value(), !release101);
+        if (ok) {
+            EXPECT_EQ(*ok, c.ok) << '"' << c.text << '"';
+        }
         EXPECT_EQ(out, c.value) << '"' << c.text << '"';
     }
 }
