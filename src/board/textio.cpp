@@ -122,6 +122,11 @@ Position TextIO::fromFEN(const std::string& fen) {
         stringToInt(words[4], pos.halfMoveClock);
     if (words.size() > 5)
         stringToInt(words[5], pos.fullMoveNumber);
+    // Making moves counts both clocks up; a clock read at the int limit would
+    // overflow on the next move, so huge values are held well below it.
+    constexpr int maxClock = 1 << 30;
+    pos.halfMoveClock = std::min(pos.halfMoveClock, maxClock);
+    pos.fullMoveNumber = std::min(pos.fullMoveNumber, maxClock);
 
     if (BitBoard::popCount(pos.pieceBitboards[Piece::WHITE_KING]) != 1)
         throw ChessParseError("White must have exactly one king");

@@ -139,7 +139,10 @@ TEST(FenTest, LaxReadingAndDefaults) {
         {"4k3/8/8/8/8/8/8/4K3 w - E6 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
         // Clock words read like stringToInt, the flag ignored.
         {"4k3/8/8/8/8/8/8/4K3 w - - abc 12x", "4k3/8/8/8/8/8/8/4K3 w - - 0 12"},
-        {"4k3/8/8/8/8/8/8/4K3 w - - -3 99999999999", "4k3/8/8/8/8/8/8/4K3 w - - -3 2147483647"},
+        // Huge clocks are held far enough below the int limit that moves can
+        // still count them up.
+        {"4k3/8/8/8/8/8/8/4K3 w - - -3 99999999999", "4k3/8/8/8/8/8/8/4K3 w - - -3 1073741824"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 2147483647 1073741823", "4k3/8/8/8/8/8/8/4K3 w - - 1073741824 1073741823"},
         // Extra words, extra blanks and tabs.
         {"  4k3/8/8/8/8/8/8/4K3\tb  -  -  5  7  extra words", "4k3/8/8/8/8/8/8/4K3 b - - 5 7"},
         // The side not to move may be checked only by the side to move.
