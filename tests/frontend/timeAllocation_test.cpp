@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,12 @@ TEST(TimeAllocationTest, ClockTable) {
         {60000, 0, -1, true, 1, 1, 50150, 59000},
     };
     for (const Row& r : rows) {
-        const auto got = EngineControl::computeTimeLimits(clock(r.wTime, r.wInc, r.movesToGo), true, r.ponder);
-        const int minTime = release101 ? r.minTime101 : r.minTime;
-        const int maxTime = release101 ? r.maxTime101 : r.maxTime;
-        EXPECT_EQ(got.minTimeMs, minTime) << r.wTime << " " << r.wInc << " " << r.movesToGo << " " << r.ponder;
-        EXPECT_EQ(got.maxTimeMs, maxTime) << r.wTime << " " << r.wInc << " " << r.movesToGo << " " << r.ponder;
+        const GoParams p = clock(r.wTime, r.wInc, r.movesToGo);
+        const auto got = EngineControl::computeTimeLimits(p, true, r.ponder);
+        std::ostringstream row;
+        row << r.wTime << " " << r.wInc << " " << r.movesToGo << (r.ponder ? " ponder" : "");
+        EXPECT_EQ(got.minTimeMs, release101 ? r.minTime101 : r.minTime) << row.str();
+        EXPECT_EQ(got.maxTimeMs, release101 ? r.maxTime101 : r.maxTime) << row.str();
         EXPECT_EQ(got.depth, -1);
         EXPECT_EQ(got.nodes, -1);
     }
@@ -110,8 +112,10 @@ TEST(TimeAllocationTest, ExtremeClockValues) {
         for (int inc : values)
             for (int moves : values)
                 for (bool ponder : {false, true}) {
-                    const auto got = EngineControl::computeTimeLimits(clock(time, inc, moves), true, ponder);
-                    const long long available = time - std::min(static_cast<long long>(time) * 9 / 10, 1000LL);
+                    const GoParams p = clock(time, inc, moves);
+                    const auto got = EngineControl::computeTimeLimits(p, true, ponder);
+                    const long long t = time;
+                    const long long available = t - std::min(t * 9 / 10, 1000LL);
                     EXPECT_GE(got.minTimeMs, 1);
                     EXPECT_GE(got.maxTimeMs, 1);
                     EXPECT_LE(got.minTimeMs, std::max(available, 1LL));
