@@ -1,9 +1,10 @@
 #!/bin/sh
 # build.sh run   - build vornik64 and start it (UCI mode; "txt" for a console game)
 # build.sh test  - install what is missing, build all five deliverables plus the
-#                  sanitizer builds, and run every test
+#                  sanitizer builds, run every test, compare the searches of the
+#                  four current builds and fuzz each input format for a while
 # build.sh build - build all five deliverables without testing
-# build.sh bench - build vornik64 and run the benchmarks
+# build.sh bench - build all five deliverables and run the benchmarks
 set -eu
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 4)
@@ -31,6 +32,9 @@ install_missing() {
   need i686-linux-gnu-g++ || missing="$missing g++-i686-linux-gnu"
   need arm-linux-gnueabi-g++ || missing="$missing g++-arm-linux-gnueabi"
   need qemu-arm || missing="$missing qemu-user"
+  need clang++ || missing="$missing clang"
+  ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+    missing="$missing libclang-rt-14-dev"
   if [ -n "$missing" ]; then
     echo "Installing:$missing"
     apt-get update -qq
@@ -74,6 +78,71 @@ run_tests() {
   return $status
 }
 
+# The tests that run the search thread against the command loop, built and
+# run once more with ThreadSanitizer; any report fails them.
+tsan_tests="uciStress_test engineControl_test uciLoop_test"
+
+tsan_build() {
+  dir=build/tsan
+  echo "== building tsan (thread)"
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNIK_BINARY_NAME=vornik64 \
+    -DVORNIK_STATIC=OFF -DVORNIK_SANITIZE=thread >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; exit 1; }
+  # shellcheck disable=SC2086
+  cmake --build "$dir" -j "$jobs" --target $tsan_tests >"$dir.build.log" 2>&1 ||
+    { grep -E -B2 -A8 'error' "$dir.build.log" | head -n 80; echo "build of $dir failed"; exit 1; }
+}
+
+tsan_run() {
+  echo "== testing tsan"
+  TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" \
+    ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 600 \
+      -R "^($(echo $tsan_tests | tr ' ' '|'))\$"
+}
+
+# libFuzzer targets (fuzz/), built with clang, each run for a bounded time from
+# its committed seeds in fuzz/corpus/<target>; new inputs go to a scratch
+# corpus in build/fuzz/work. Any crash, hang, sanitizer report or broken
+# invariant fails the run and keeps the input in build/fuzz/work/<target>.
+fuzz_seconds=${VORNIK_FUZZ_SECONDS:-20}
+
+fuzz_build() {
+  dir=build/fuzz
+  echo "== building fuzz targets (clang, address, undefined)"
+  cmake -S fuzz -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+  cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1 ||
+    { grep -E -B2 -A8 'error' "$dir.build.log" | head -n 80; echo "build of $dir failed"; exit 1; }
+}
+
+fuzz_run() {
+  echo "== fuzzing each target for ${fuzz_seconds}s"
+  top=$(pwd)
+  pids=
+  for target in build/fuzz/fuzz_*; do
+    name=${target#build/fuzz/fuzz_}
+    work=build/fuzz/work/$name
+    rm -rf "$work"
+    mkdir -p "$work/corpus"
+    (cd "$work" && "$top/$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix=./ corpus "$top/fuzz/corpus/$name" >log 2>&1) &
+    pids="$pids $!:$name"
+  done
+  status=0
+  for entry in $pids; do
+    name=${entry#*:}
+    if wait "${entry%%:*}"; then
+      echo "fuzz $name: $(grep -o 'Done [0-9]* runs' "build/fuzz/work/$name/log" || echo done)"
+    else
+      echo "fuzz $name FAILED; input kept in build/fuzz/work/$name:"
+      grep -E -A12 'ERROR|runtime error|broken invariant|Test unit written' \
+        "build/fuzz/work/$name/log" | head -n 40
+      status=1
+    fi
+  done
+  return $status
+}
+
 case "${1:-}" in
   run)
     need cmake && need g++ || install_missing
@@ -92,14 +161,22 @@ case "${1:-}" in
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 configure_build build/sanitize \
       -DVORNIK_BINARY_NAME=vornik64 -DVORNIK_STATIC=OFF -DVORNIK_SANITIZE=address,undefined \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    tsan_build
+    fuzz_build
     export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-    run_tests
+    failed=
+    run_tests || failed="$failed tests"
+    tsan_run || failed="$failed tsan"
+    echo "== comparing the searches of the four builds"
+    sh tests/crossBuild.sh build || failed="$failed cross-build"
+    fuzz_run || failed="$failed fuzz"
+    [ -z "$failed" ] || { echo "FAILED:$failed"; exit 1; }
+    echo "all tests passed"
     ;;
   bench)
-    mkdir -p build
-    configure_build build/vornik64 -DVORNIK_BINARY_NAME=vornik64
-    exec sh bench/run.sh build/vornik64
+    build_all
+    exec sh bench/run.sh build
     ;;
   *)
     sed -n '2,6p' "$0"; exit 2
