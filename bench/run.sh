@@ -44,10 +44,11 @@ bench_process() { # name dir binary [emulator...]
   name=$1 dir=$2 binary=$3
   shift 3
   startup=$("$probe" startup "$runs" "$binary" "$@" | awk '{ print $5 }')
-  label="start-up (median)"
-  [ $# -gt 0 ] && label="start-up (qemu)"
-  row "$name" "$label" "$startup" "ms" "$(verdict "$startup" $startupTarget)"
-  if [ $# -eq 0 ]; then
+  if [ $# -gt 0 ]; then
+    # The emulator's time: the target does not apply.
+    row "$name" "start-up (qemu)" "$startup" "ms"
+  else
+    row "$name" "start-up (median)" "$startup" "ms" "$(verdict "$startup" $startupTarget)"
     memory=$("$probe" memory 8 "$binary" | awk '{ print $4 }')
     row "$name" "memory (peak RSS)" "$memory" "MiB" "$(verdict "$memory" $memoryTarget)"
   fi
