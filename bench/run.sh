@@ -33,8 +33,11 @@ bench_native() { # name dir
   name=$1 dir=$2
   perft=$("$dir/bench/perft_bench" | awk '{ n += $4; s += $7 } END { printf "%.1f", n / s / 1e6 }')
   row "$name" "perft nodes/s" "$perft" "M/s"
-  eval=$("$dir/bench/eval_bench" | awk '/calls\/s/ { printf "%.2f", $(NF - 1) }')
-  row "$name" "eval calls/s" "$eval" "M/s"
+  evals=$("$dir/bench/evaluate_bench")
+  for caches in cold warm; do
+    row "$name" "eval calls/s ($caches)" \
+      "$(echo "$evals" | awk -v c=$caches '$1 == c { printf "%.2f", $(NF - 3) }')" "M/s"
+  done
   search=$("$dir/bench/search_bench")
   row "$name" "search nodes/s" "$(echo "$search" | awk '/^search depth/ { printf "%.2f", $(NF - 1) }')" "M/s"
   row "$name" "search nodes" "$(echo "$search" | awk '/^search depth/ { print $4 }')" "nodes"
