@@ -286,3 +286,13 @@ TEST(EndgameScore, HelpersTakeTheSideToMoveAsGiven) {
 }
 
 } // namespace
+
+// Nine pawns weigh as much as a rook in the material identifier. Such a
+// position (only a FEN text can set one up) is no rook ending: it goes to the
+// general rules instead of a helper that would look for a missing rook.
+TEST(EndgameScore, NinePawnsAreNoRook) {
+    expectCases({
+        {"Kf4 Pb7 Pd7 Pa5 Pb5 Pa4 Pb4 Pc4 Pd4 Pe4 ke8 rd8 pc7 b", 100, 100},
+        {"Ke1 Pa2 Pb2 Pc2 Pd2 Pe2 Pf2 Pg2 Ph2 Pa3 ke8 ph7 w", 100, 100},
+    });
+}
