@@ -26,6 +26,10 @@ constexpr U64 bit(int sq) { return 1ULL << sq; }
 // Shift by a signed pawn step.
 constexpr U64 shift(U64 b, int step) { return step > 0 ? b << step : b >> -step; }
 
+U64 queenAttacks(int sq, U64 occupied) {
+    return BitBoard::rookAttacks(sq, occupied) | BitBoard::bishopAttacks(sq, occupied);
+}
+
 constexpr bool isRookStep(int d) { return d == 1 || d == -1 || d == 8 || d == -8; }
 constexpr bool isBishopStep(int d) { return d == 7 || d == -7 || d == 9 || d == -9; }
 
@@ -69,6 +73,25 @@ struct Side {
     }
 };
 
+// Whether a piece of the given side attacks sq. Knights, king and pawns
+// first: a table lookup each, before the two magic lookups of the sliders.
+template <bool white>
+bool attackedBy(const Position& pos, int sq, U64 occupied) {
+    using S = Side<white>;
+    const U64* pb = pos.pieceBitboards;
+    if (BitBoard::knightAttacks[sq] & pb[S::knight])
+        return true;
+    if (BitBoard::kingAttacks[sq] & pb[S::king])
+        return true;
+    if (S::pawnsAttackingFrom(sq) & pb[S::pawn])
+        return true;
+    const U64 bishops = pb[S::queen] | pb[S::bishop];
+    if (bishops && (BitBoard::bishopAttacks(sq, occupied) & bishops))
+        return true;
+    const U64 rooks = pb[S::queen] | pb[S::rook];
+    return rooks && (BitBoard::rookAttacks(sq, occupied) & rooks);
+}
+
 // Writes moves straight into a list's storage; the capacity of the list holds
 // the output of any one generator started on an empty list.
 template <bool white>
@@ -110,11 +133,35 @@ struct Writer {
         return false;
     }
 
+    // Every piece of the set in square order, each to the squares targetsOf
+    // gives for its square.
+    template <class Targets>
+    bool each(U64 set, Targets targetsOf) {
+        for (; set; set &= set - 1) {
+            int sq = BitBoard::lowestSquare(set);
+            if (piece(sq, targetsOf(sq)))
+                return true;
+        }
+        return false;
+    }
+
+    // Queens, then rooks, then bishops, each to the squares it attacks within
+    // allowed.
+    bool sliders(const U64* pb, U64 occupied, U64 allowed) {
+        return each(pb[S::queen], [=](int sq) { return queenAttacks(sq, occupied) & allowed; }) ||
+               each(pb[S::rook], [=](int sq) { return BitBoard::rookAttacks(sq, occupied) & allowed; }) ||
+               each(pb[S::bishop], [=](int sq) { return BitBoard::bishopAttacks(sq, occupied) & allowed; });
+    }
+
+    bool knights(const U64* pb, U64 allowed) {
+        return each(pb[S::knight], [=](int sq) { return BitBoard::knightAttacks[sq] & allowed; });
+    }
+
     // One pawn group: pawns reaching targets by step. The promoting targets
     // come first, each with queen and knight, and rook and bishop too when
     // allPromotions is set.
     template <int step, bool allPromotions>
-    bool pawns(U64 targets) {
+    bool pawnGroup(U64 targets) {
         if (endsAt(targets, theirKingSquare - step, (theirKing & S::lastRank) ? S::queen : Piece::EMPTY))
             return true;
         for (U64 promo = targets & S::lastRank; promo; promo &= promo - 1) {
@@ -131,6 +178,23 @@ struct Writer {
             add(to - step, to);
         }
         return false;
+    }
+
+    // The single and then the double pushes of movers onto empty squares
+    // within allowed. A push never reaches the enemy king, so it never ends
+    // generation.
+    template <bool allPromotions>
+    void pawnPushes(U64 movers, U64 empty, U64 allowed) {
+        const U64 single = shift(movers, S::push) & empty;
+        pawnGroup<S::push, allPromotions>(single & allowed);
+        pawnGroup<2 * S::push, allPromotions>(shift(single & S::doubleRank, S::push) & empty & allowed);
+    }
+
+    // The captures of movers onto targets, toward the a-file first.
+    template <bool allPromotions>
+    bool pawnCaptures(U64 movers, U64 targets) {
+        return pawnGroup<S::captureA, allPromotions>(shift(movers, S::captureA) & ~fileH & targets) ||
+               pawnGroup<S::captureH, allPromotions>(shift(movers, S::captureH) & ~fileA & targets);
     }
 };
 
@@ -167,40 +231,18 @@ bool pseudoLegal(const Position& pos, MoveList& list) {
     const U64 notOwn = ~own;
     const U64* pb = pos.pieceBitboards;
 
-    for (U64 b = pb[S::queen]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        U64 t = (BitBoard::rookAttacks(sq, occupied) | BitBoard::bishopAttacks(sq, occupied)) & notOwn;
-        if (w.piece(sq, t))
-            return true;
-    }
-    for (U64 b = pb[S::rook]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        if (w.piece(sq, BitBoard::rookAttacks(sq, occupied) & notOwn))
-            return true;
-    }
-    for (U64 b = pb[S::bishop]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        if (w.piece(sq, BitBoard::bishopAttacks(sq, occupied) & notOwn))
-            return true;
-    }
+    if (w.sliders(pb, occupied, notOwn))
+        return true;
     const int k = S::kingSquare(pos);
     if (w.piece(k, BitBoard::kingAttacks[k] & notOwn))
         return true;
     castling<white>(pos, w, occupied);
-    for (U64 b = pb[S::knight]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        if (w.piece(sq, BitBoard::knightAttacks[sq] & notOwn))
-            return true;
-    }
+    if (w.knights(pb, notOwn))
+        return true;
 
     const U64 pawns = pb[S::pawn];
-    const U64 empty = ~occupied;
-    const U64 single = shift(pawns, S::push) & empty;
-    const U64 targets = S::enemy(pos) | epSet(pos);
-    w.template pawns<S::push, true>(single);
-    w.template pawns<2 * S::push, true>(shift(single & S::doubleRank, S::push) & empty);
-    if (w.template pawns<S::captureA, true>(shift(pawns, S::captureA) & ~fileH & targets) ||
-        w.template pawns<S::captureH, true>(shift(pawns, S::captureH) & ~fileA & targets))
+    w.template pawnPushes<true>(pawns, ~occupied, ~0ULL);
+    if (w.template pawnCaptures<true>(pawns, S::enemy(pos) | epSet(pos)))
         return true;
     w.finish();
     return false;
@@ -234,39 +276,17 @@ bool evasions(const Position& pos, MoveList& list) {
         evasion |= checkers | BitBoard::squaresBetween[k][BitBoard::lowestSquare(checkers)];
     const U64 toSquares = notOwn & evasion;
 
-    for (U64 b = pb[S::queen]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        U64 t = (BitBoard::rookAttacks(sq, occupied) | BitBoard::bishopAttacks(sq, occupied)) & toSquares;
-        if (w.piece(sq, t))
-            return true;
-    }
-    for (U64 b = pb[S::rook]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        if (w.piece(sq, BitBoard::rookAttacks(sq, occupied) & toSquares))
-            return true;
-    }
-    for (U64 b = pb[S::bishop]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        if (w.piece(sq, BitBoard::bishopAttacks(sq, occupied) & toSquares))
-            return true;
-    }
+    if (w.sliders(pb, occupied, toSquares))
+        return true;
     if (w.piece(k, BitBoard::kingAttacks[k] & notOwn))
         return true;
-    for (U64 b = pb[S::knight]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        if (w.piece(sq, BitBoard::knightAttacks[sq] & toSquares))
-            return true;
-    }
+    if (w.knights(pb, toSquares))
+        return true;
 
     const U64 pawns = pb[S::pawn];
-    const U64 empty = ~occupied;
-    const U64 single = shift(pawns, S::push) & empty;
+    w.template pawnPushes<true>(pawns, ~occupied, evasion);
     // En passant is always offered: the legality test sorts it out.
-    const U64 targets = (enemy & evasion) | epSet(pos);
-    w.template pawns<S::push, true>(single & evasion);
-    w.template pawns<2 * S::push, true>(shift(single & S::doubleRank, S::push) & empty & evasion);
-    if (w.template pawns<S::captureA, true>(shift(pawns, S::captureA) & ~fileH & targets) ||
-        w.template pawns<S::captureH, true>(shift(pawns, S::captureH) & ~fileA & targets))
+    if (w.template pawnCaptures<true>(pawns, (enemy & evasion) | epSet(pos)))
         return true;
     w.finish();
     return false;
@@ -280,37 +300,18 @@ bool capturesOnly(const Position& pos, MoveList& list) {
     const U64 occupied = S::own(pos) | enemy;
     const U64* pb = pos.pieceBitboards;
 
-    for (U64 b = pb[S::queen]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        U64 t = (BitBoard::rookAttacks(sq, occupied) | BitBoard::bishopAttacks(sq, occupied)) & enemy;
-        if (w.piece(sq, t))
-            return true;
-    }
-    for (U64 b = pb[S::rook]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        if (w.piece(sq, BitBoard::rookAttacks(sq, occupied) & enemy))
-            return true;
-    }
-    for (U64 b = pb[S::bishop]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        if (w.piece(sq, BitBoard::bishopAttacks(sq, occupied) & enemy))
-            return true;
-    }
+    if (w.sliders(pb, occupied, enemy))
+        return true;
     // Knights come before the king in this generator.
-    for (U64 b = pb[S::knight]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        if (w.piece(sq, BitBoard::knightAttacks[sq] & enemy))
-            return true;
-    }
+    if (w.knights(pb, enemy))
+        return true;
     const int k = S::kingSquare(pos);
     if (w.piece(k, BitBoard::kingAttacks[k] & enemy))
         return true;
 
     const U64 pawns = pb[S::pawn];
-    const U64 targets = enemy | epSet(pos);
-    w.template pawns<S::push, false>(shift(pawns, S::push) & ~occupied & S::lastRank);
-    if (w.template pawns<S::captureA, false>(shift(pawns, S::captureA) & ~fileH & targets) ||
-        w.template pawns<S::captureH, false>(shift(pawns, S::captureH) & ~fileA & targets))
+    w.template pawnGroup<S::push, false>(shift(pawns, S::push) & ~occupied & S::lastRank);
+    if (w.template pawnCaptures<false>(pawns, enemy | epSet(pos)))
         return true;
     w.finish();
     return false;
@@ -341,58 +342,32 @@ bool capturesChecks(const Position& pos, MoveList& list) {
     if (BitBoard::bishopAttacks(kk, occupied & ~diagonals) & (pb[S::queen] | pb[S::bishop]))
         discovery |= diagonals;
 
-    for (U64 b = pb[S::queen]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        U64 t = (BitBoard::rookAttacks(sq, occupied) | BitBoard::bishopAttacks(sq, occupied)) & notOwn;
-        if (!(discovery & bit(sq)))
-            t &= rookLines | diagonals | enemy;
-        if (w.piece(sq, t))
-            return true;
-    }
-    for (U64 b = pb[S::rook]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        U64 t = BitBoard::rookAttacks(sq, occupied) & notOwn;
-        if (!(discovery & bit(sq)))
-            t &= rookLines | enemy;
-        if (w.piece(sq, t))
-            return true;
-    }
-    for (U64 b = pb[S::bishop]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        U64 t = BitBoard::bishopAttacks(sq, occupied) & notOwn;
-        if (!(discovery & bit(sq)))
-            t &= diagonals | enemy;
-        if (w.piece(sq, t))
-            return true;
-    }
+    // Off every discovery line a piece moves only to captures and checks.
+    const auto reach = [&](int sq, U64 attacks, U64 checks) {
+        const U64 t = attacks & notOwn;
+        return (discovery & bit(sq)) ? t : t & (checks | enemy);
+    };
+    const auto queens = [&](int sq) { return reach(sq, queenAttacks(sq, occupied), rookLines | diagonals); };
+    const auto rooks = [&](int sq) { return reach(sq, BitBoard::rookAttacks(sq, occupied), rookLines); };
+    const auto bishops = [&](int sq) { return reach(sq, BitBoard::bishopAttacks(sq, occupied), diagonals); };
+    if (w.each(pb[S::queen], queens) || w.each(pb[S::rook], rooks) || w.each(pb[S::bishop], bishops))
+        return true;
     const int k = S::kingSquare(pos);
-    if (w.piece(k, BitBoard::kingAttacks[k] & ((discovery & bit(k)) ? notOwn : enemy)))
+    if (w.piece(k, reach(k, BitBoard::kingAttacks[k], 0)))
         return true;
     castling<white>(pos, w, occupied);
-    for (U64 b = pb[S::knight]; b; b &= b - 1) {
-        int sq = BitBoard::lowestSquare(b);
-        U64 t = BitBoard::knightAttacks[sq] & notOwn;
-        if (!(discovery & bit(sq)))
-            t &= enemy | knightChecks;
-        if (w.piece(sq, t))
-            return true;
-    }
+    if (w.each(pb[S::knight], [&](int sq) { return reach(sq, BitBoard::knightAttacks[sq], knightChecks); }))
+        return true;
 
     const U64 pawns = pb[S::pawn];
     const U64 empty = ~occupied;
-    const U64 targets = enemy | epSet(pos);
-    if (w.template pawns<S::captureA, false>(shift(pawns, S::captureA) & ~fileH & targets) ||
-        w.template pawns<S::captureH, false>(shift(pawns, S::captureH) & ~fileA & targets))
+    if (w.template pawnCaptures<false>(pawns, enemy | epSet(pos)))
         return true;
-    // Pawns about to promote or standing on a discovery line push freely.
+    // Pawns about to promote or standing on a discovery line push freely,
+    // the others only onto squares from which they attack the king.
     const U64 free = pawns & (S::seventhRank | discovery);
-    const U64 freeSingle = shift(free, S::push) & empty;
-    w.template pawns<S::push, false>(freeSingle);
-    w.template pawns<2 * S::push, false>(shift(freeSingle & S::doubleRank, S::push) & empty);
-    // The others only onto squares from which they attack the king.
-    const U64 single = shift(pawns & ~free, S::push) & empty;
-    w.template pawns<S::push, false>(single & pawnChecks);
-    w.template pawns<2 * S::push, false>(shift(single & S::doubleRank, S::push) & empty & pawnChecks);
+    w.template pawnPushes<false>(free, empty, ~0ULL);
+    w.template pawnPushes<false>(pawns & ~free, empty, pawnChecks);
     w.finish();
     return false;
 }
@@ -438,36 +413,12 @@ void MoveGen::captures(const Position& pos, MoveList& list) {
     generate(pos, list, capturesOnly<true>, capturesOnly<false>);
 }
 
-// Knights, king and pawns first: a table lookup each, before the two
-// magic lookups of the sliders.
 bool MoveGen::attackedByBlack(const Position& pos, int sq, U64 occupied) {
-    const U64* pb = pos.pieceBitboards;
-    if (BitBoard::knightAttacks[sq] & pb[Piece::BLACK_KNIGHT])
-        return true;
-    if (BitBoard::kingAttacks[sq] & pb[Piece::BLACK_KING])
-        return true;
-    if (BitBoard::whitePawnAttacks[sq] & pb[Piece::BLACK_PAWN])
-        return true;
-    const U64 bishops = pb[Piece::BLACK_QUEEN] | pb[Piece::BLACK_BISHOP];
-    if (bishops && (BitBoard::bishopAttacks(sq, occupied) & bishops))
-        return true;
-    const U64 rooks = pb[Piece::BLACK_QUEEN] | pb[Piece::BLACK_ROOK];
-    return rooks && (BitBoard::rookAttacks(sq, occupied) & rooks);
+    return attackedBy<false>(pos, sq, occupied);
 }
 
 bool MoveGen::attackedByWhite(const Position& pos, int sq, U64 occupied) {
-    const U64* pb = pos.pieceBitboards;
-    if (BitBoard::knightAttacks[sq] & pb[Piece::WHITE_KNIGHT])
-        return true;
-    if (BitBoard::kingAttacks[sq] & pb[Piece::WHITE_KING])
-        return true;
-    if (BitBoard::blackPawnAttacks[sq] & pb[Piece::WHITE_PAWN])
-        return true;
-    const U64 bishops = pb[Piece::WHITE_QUEEN] | pb[Piece::WHITE_BISHOP];
-    if (bishops && (BitBoard::bishopAttacks(sq, occupied) & bishops))
-        return true;
-    const U64 rooks = pb[Piece::WHITE_QUEEN] | pb[Piece::WHITE_ROOK];
-    return rooks && (BitBoard::rookAttacks(sq, occupied) & rooks);
+    return attackedBy<true>(pos, sq, occupied);
 }
 
 // A step may not leave the board nor wrap from one edge file to the other.
@@ -612,7 +563,7 @@ struct LegalityContext {
 
     LegalityContext(const Position& pos, bool inCheck)
         : kingSq(pos.whiteToMove ? pos.whiteKingSquare : pos.blackKingSquare),
-          queenLine(BitBoard::rookAttacks(kingSq, pos.occupied()) | BitBoard::bishopAttacks(kingSq, pos.occupied())),
+          queenLine(queenAttacks(kingSq, pos.occupied())),
           epSquare(pos.epSquare), inCheck(inCheck) {
         const U64* pb = pos.pieceBitboards;
         if (pos.whiteToMove) {
