@@ -30,6 +30,20 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Moves i past leading white space and an optional sign, the start of every
+// number reader. False when nothing but white space is left.
+bool skipSpaceAndSign(const std::string& s, std::size_t& i, bool& negative) {
+    while (i < s.size() && isSpace(s[i]))
+        i++;
+    if (i == s.size())
+        return false;
+    if (s[i] == '+' || s[i] == '-') {
+        negative = s[i] == '-';
+        i++;
+    }
+    return true;
+}
+
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -81,15 +95,9 @@ std::string intToString(int value) { return std::to_string(value); }
 
 bool stringToInt(const std::string& s, int& out) {
     std::size_t i = 0;
-    while (i < s.size() && isSpace(s[i]))
-        i++;
-    if (i == s.size())
-        return false;
     bool negative = false;
-    if (s[i] == '+' || s[i] == '-') {
-        negative = s[i] == '-';
-        i++;
-    }
+    if (!skipSpaceAndSign(s, i, negative))
+        return false;
     // The magnitude stops growing once it is past every int, so long digit
     // runs cannot overflow the accumulator.
     const std::int64_t limit = std::int64_t{std::numeric_limits<int>::max()} + 1;
@@ -121,15 +129,9 @@ namespace {
 // negative number does.
 bool readHexU64(const std::string& s, std::uint64_t& out) {
     std::size_t i = 0;
-    while (i < s.size() && isSpace(s[i]))
-        i++;
-    if (i == s.size())
-        return false;
     bool negative = false;
-    if (s[i] == '+' || s[i] == '-') {
-        negative = s[i] == '-';
-        i++;
-    }
+    if (!skipSpaceAndSign(s, i, negative))
+        return false;
     if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X'))
         i += 2;
     std::uint64_t value = 0;
