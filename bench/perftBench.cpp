@@ -7,27 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../tests/board/perft.h"
 #include "moveGen.h"
 #include "position.h"
 #include "textio.h"
 
 namespace {
-
-std::uint64_t perft(Position& pos, int depth) {
-    MoveGen::MoveList moves;
-    MoveGen::pseudoLegalMoves(pos, moves);
-    MoveGen::keepLegal(pos, moves);
-    if (depth <= 1)
-        return depth == 1 ? moves.count : 1;
-    std::uint64_t nodes = 0;
-    for (int i = 0; i < moves.count; i++) {
-        UndoInfo u;
-        pos.makeMove(moves.moves[i], u);
-        nodes += perft(pos, depth - 1);
-        pos.unmakeMove(moves.moves[i], u);
-    }
-    return nodes;
-}
 
 void run(const char* name, const char* fen, int depth) {
     Position pos = TextIO::fromFEN(fen);

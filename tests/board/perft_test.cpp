@@ -10,26 +10,11 @@
 #include <string>
 
 #include "moveGen.h"
+#include "perft.h"
 #include "position.h"
 #include "textio.h"
 
 namespace {
-
-std::uint64_t perft(Position& pos, int depth) {
-    MoveGen::MoveList moves;
-    MoveGen::pseudoLegalMoves(pos, moves);
-    MoveGen::keepLegal(pos, moves);
-    if (depth == 1)
-        return moves.count;
-    std::uint64_t nodes = 0;
-    for (int i = 0; i < moves.count; i++) {
-        UndoInfo u;
-        pos.makeMove(moves.moves[i], u);
-        nodes += perft(pos, depth - 1);
-        pos.unmakeMove(moves.moves[i], u);
-    }
-    return nodes;
-}
 
 struct PerftCase {
     const char* name;
