@@ -6,37 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
+#include "../tests/search/randomGames.h"
 #include "evaluate.h"
-#include "moveGen.h"
 #include "position.h"
-#include "textio.h"
 
 namespace {
-
-std::vector<Position> gamePositions(int games, int maxPlies) {
-    std::mt19937 rng(2024);
-    std::vector<Position> out;
-    for (int g = 0; g < games; g++) {
-        Position pos = TextIO::fromFEN("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-        for (int ply = 0; ply < maxPlies; ply++) {
-            out.push_back(pos);
-            MoveGen::MoveList list;
-            if (MoveGen::sideToMoveInCheck(pos))
-                MoveGen::checkEvasions(pos, list);
-            else
-                MoveGen::pseudoLegalMoves(pos, list);
-            MoveGen::keepLegal(pos, list);
-            if (list.count == 0)
-                break;
-            UndoInfo u;
-            pos.makeMove(list.moves[rng() % list.count], u);
-        }
-    }
-    return out;
-}
 
 void run(const char* name, const std::vector<Position>& positions, int passes, bool cold) {
     Evaluate e;
@@ -61,7 +37,7 @@ int main(int argc, char** argv) {
     initBoardTables();
     Evaluate::initTables();
     const int passes = argc > 1 ? std::atoi(argv[1]) : 20;
-    const std::vector<Position> positions = gamePositions(200, 200);
+    const std::vector<Position> positions = randomGamePositions(200, 200, 2024);
     run("cold", positions, passes, true);
     run("warm", positions, passes, false);
     return 0;

@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "evaluate.h"
 #include "evaluateHelpers.h"
-#include "moveGen.h"
 #include "position.h"
+#include "randomGames.h"
 #include "release.h"
 #include "textio.h"
 
@@ -41,30 +40,6 @@ const std::vector<std::string> probePositions = {
     "1k6/8/8/8/8/8/3QQQQQ/Q3K3 b - - 0 1",
     "r1b2rk1/ppq2ppp/2n1pn2/3p4/1bPP4/2NBPN2/PP1B1PPP/R2QK2R w KQ - 0 9",
 };
-
-// Deterministic random games from the start position: a spread of openings,
-// middle games and endings.
-std::vector<Position> randomGamePositions(int games, int maxPlies, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::vector<Position> out;
-    for (int g = 0; g < games; g++) {
-        Position pos = fen(startFEN);
-        for (int ply = 0; ply < maxPlies; ply++) {
-            out.push_back(pos);
-            MoveGen::MoveList list;
-            if (MoveGen::sideToMoveInCheck(pos))
-                MoveGen::checkEvasions(pos, list);
-            else
-                MoveGen::pseudoLegalMoves(pos, list);
-            MoveGen::keepLegal(pos, list);
-            if (list.count == 0)
-                break;
-            UndoInfo u;
-            pos.makeMove(list.moves[rng() % list.count], u);
-        }
-    }
-    return out;
-}
 
 std::vector<Position> allTestPositions() {
     std::vector<Position> v = randomGamePositions(30, 160, 12345);
