@@ -11,34 +11,12 @@
 
 #include "globals.h"
 #include "players.h"
+#include "support/consoleStreams.h"
 #include "tuiGame.h"
 #include "textio.h"
 #include "util.h"
 
 namespace {
-
-// Standard input read from a text and standard output collected, for the
-// lifetime of the object.
-class ConsoleStreams {
-public:
-    explicit ConsoleStreams(const std::string& inputText = "")
-        : input(inputText), oldIn(std::cin.rdbuf(input.rdbuf())),
-          oldOut(std::cout.rdbuf(output.rdbuf())) {
-        std::cin.clear();
-    }
-    ~ConsoleStreams() {
-        std::cin.rdbuf(oldIn);
-        std::cout.rdbuf(oldOut);
-        std::cin.clear();
-    }
-    std::string text() const { return output.str(); }
-
-private:
-    std::istringstream input;
-    std::ostringstream output;
-    std::streambuf* oldIn;
-    std::streambuf* oldOut;
-};
 
 // A computer stand-in that answers from a script, then "quit".
 class ScriptedPlayer : public Player {
