@@ -210,23 +210,15 @@ TEST(EndgameScore, RookAndPawnAgainstRookDependsOnTheKingsEscapeSquares) {
         GTEST_SKIP() << "no such rule in the older release";
     // The score follows the table mask M of Black king squares from which
     // White wins and the squares F the Black king may step to.
-    struct Shape {
-        const char* position;
-        int expected;
-    };
     // Pawn on the 7th (r = 6), White's king in front: Black's king e7 is
     // inside M; with the rook on d1 all its safe squares are in M too.
     const int r = 6;
-    const Shape shapes[] = {
-        {"Kc8 Rd1 Pc7 ke7 rb2 w", 23 * r + 184},
+    expectCases({
+        {"Kc8 Rd1 Pc7 ke7 rb2 w", 0, 23 * r + 184},
         // Black's king on the queening square's neighbour: not in M, and
         // none of its safe squares is.
-        {"Ka2 Ra1 Pc7 kc8 rh8 w", (23 * r + 92) / 4},
-    };
-    for (const Shape& s : shapes) {
-        Position pos = setup(s.position);
-        EXPECT_EQ(Evaluate::endgameScore(pos, 0), s.expected) << s.position;
-    }
+        {"Ka2 Ra1 Pc7 kc8 rh8 w", 0, (23 * r + 92) / 4},
+    });
 }
 
 TEST(EndgameScore, GeneralRules) {
