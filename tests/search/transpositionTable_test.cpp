@@ -371,6 +371,14 @@ std::string sanLine(Position pos, const std::vector<Move>& moves) {
     return text;
 }
 
+// The line pvMoves gives from pos with its first move given in SAN.
+std::vector<Move> pvFrom(TranspositionTable& tt, const Position& pos, const std::string& first) {
+    Position copy = pos;
+    std::vector<Move> pv;
+    tt.pvMoves(pos, TextIO::parseMove(copy, first), pv);
+    return pv;
+}
+
 Position afterMoves(Position pos, const std::vector<std::string>& line) {
     for (const std::string& san : line) {
         Move m = TextIO::parseMove(pos, san);
@@ -388,17 +396,13 @@ TEST(TranspositionTablePV, LineWithBoundMarks) {
     storeLine(tt, start, {"e4", "e5", "Nf3", "Nc6"}, {BOUND_EXACT, BOUND_LOWER, BOUND_EXACT, BOUND_UPPER});
     EXPECT_EQ(tt.principalVariationText(start), "e4 >e5 Nf3 <Nc6");
 
-    std::vector<Move> pv;
-    Position copy = start;
-    tt.pvMoves(start, TextIO::parseMove(copy, "e4"), pv);
+    const std::vector<Move> pv = pvFrom(tt, start, "e4");
     EXPECT_EQ(sanLine(start, pv), "e4 e5 Nf3 Nc6");
     for (const Move& m : pv)
         EXPECT_EQ(m.score, 0);
 
     // The first move is taken as given, whatever the table holds for the root.
-    pv.clear();
-    tt.pvMoves(start, TextIO::parseMove(copy, "d4"), pv);
-    EXPECT_EQ(sanLine(start, pv), "d4");
+    EXPECT_EQ(sanLine(start, pvFrom(tt, start, "d4")), "d4");
 }
 
 TEST(TranspositionTablePV, NoEntryOrIllegalMoveEndsTheLine) {
@@ -415,10 +419,7 @@ TEST(TranspositionTablePV, NoEntryOrIllegalMoveEndsTheLine) {
     const Position after = afterMoves(start, {"Nf3", "d5"});
     tt.store(after.tableKey(), Move(51, 35, 0, 0), BOUND_EXACT, 0, 8, 0);  // d7-d5 again
     EXPECT_EQ(tt.principalVariationText(start), "Nf3 d5");
-    std::vector<Move> pv;
-    Position copy = start;
-    tt.pvMoves(start, TextIO::parseMove(copy, "Nf3"), pv);
-    EXPECT_EQ(sanLine(start, pv), "Nf3 d5");
+    EXPECT_EQ(sanLine(start, pvFrom(tt, start, "Nf3")), "Nf3 d5");
 
     // A cleared table shows nothing, though keys and moves survive in it.
     tt.clear();
@@ -432,14 +433,12 @@ TEST(TranspositionTablePV, RepetitionEndsTheLineAfterTheRepeatingMove) {
     const Position start = TextIO::fromFEN(startFEN);
     storeLine(tt, start, {"Nf3", "Nf6", "Ng1", "Ng8"}, {BOUND_EXACT, BOUND_LOWER, BOUND_EXACT, BOUND_UPPER});
 
-    std::vector<Move> pv;
-    Position copy = start;
-    tt.pvMoves(start, TextIO::parseMove(copy, "Nf3"), pv);
-    EXPECT_EQ(sanLine(start, pv), "Nf3 Nf6 Ng1 Ng8 Nf3");
+    EXPECT_EQ(sanLine(start, pvFrom(tt, start, "Nf3")), "Nf3 Nf6 Ng1 Ng8 Nf3");
     EXPECT_EQ(tt.principalVariationText(start), "Nf3 >Nf6 Ng1 <Ng8 Nf3");
 
     // Appends to what the list already holds.
     std::vector<Move> more(1, Move(12, 28, 0, 0));
+    Position copy = start;
     tt.pvMoves(start, TextIO::parseMove(copy, "Nf3"), more);
     ASSERT_EQ(more.size(), 6u);
     EXPECT_EQ(more[0], Move(12, 28, 0, 0));
@@ -455,16 +454,12 @@ TEST(TranspositionTablePV, LooksPositionsUpByTableKey) {
     TranspositionTable byTableKey(12);
     storeLine(byTableKey, late, {"Ra7", "Kf8"}, {BOUND_EXACT, BOUND_EXACT});
     EXPECT_EQ(byTableKey.principalVariationText(late), "Ra7 Kf8");
-    std::vector<Move> pv;
-    Position copy = late;
-    byTableKey.pvMoves(late, TextIO::parseMove(copy, "Ra7"), pv);
-    EXPECT_EQ(sanLine(late, pv), "Ra7 Kf8");
+    EXPECT_EQ(sanLine(late, pvFrom(byTableKey, late, "Ra7")), "Ra7 Kf8");
 
     TranspositionTable byHashKey(12);
+    Position copy = late;
     byHashKey.store(late.hashKey, TextIO::parseMove(copy, "Ra7"), BOUND_EXACT, 0, 8, 0);
     byHashKey.store(afterRook.hashKey, Move(60, 61, 0, 0), BOUND_EXACT, 0, 8, 0);
     EXPECT_EQ(byHashKey.principalVariationText(late), "");
-    pv.clear();
-    byHashKey.pvMoves(late, TextIO::parseMove(copy, "Ra7"), pv);
-    EXPECT_EQ(pv.size(), 1u);
+    EXPECT_EQ(pvFrom(byHashKey, late, "Ra7").size(), 1u);
 }
