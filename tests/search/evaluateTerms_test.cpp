@@ -36,6 +36,17 @@ int raceWinner(const std::string& text) {
     return pawns > 250 ? 1 : pawns < -250 ? -1 : 0;
 }
 
+// Each case: a position and the value the term takes there.
+struct TermCase {
+    const char* fen;
+    int term;
+};
+
+void expectTerm(int Terms::*term, std::initializer_list<TermCase> cases) {
+    for (const TermCase& c : cases)
+        EXPECT_EQ(termsOf(c.fen).*term, c.term) << c.fen;
+}
+
 }  // namespace
 
 TEST(PawnStructure, StaticCountsPassedPawnsAndOutposts) {
@@ -83,11 +94,7 @@ TEST(PawnStructure, Outposts) {
 }
 
 TEST(PawnStructure, PawnTermWithMaterialAndKings) {
-    struct Case {
-        const char* fen;
-        int term;
-    };
-    const Case cases[] = {
+    expectTerm(&Terms::pawns, {
         {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},
         // Defender with 1837 non-pawn material: bonus counted once, no king terms.
         {"3qk2r/8/8/8/4P3/8/8/4K3 w - - 0 1", 7},
@@ -106,9 +113,7 @@ TEST(PawnStructure, PawnTermWithMaterialAndKings) {
         // The same for Black.
         {"4k3/p5K1/8/8/8/8/8/8 b - - 0 1", -550},
         {"4k3/p5K1/8/8/8/8/8/8 w - - 0 1", -50},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(termsOf(c.fen).pawns, c.term) << c.fen;
+    });
 }
 
 TEST(PawnStructure, PawnRaces) {
@@ -140,11 +145,7 @@ TEST(PawnStructure, PawnRaces) {
 }
 
 TEST(PieceTerms, Rooks) {
-    struct Case {
-        const char* fen;
-        int term;
-    };
-    const Case cases[] = {
+    expectTerm(&Terms::rooks, {
         {"7k/8/8/8/8/8/7K/R7 w - - 0 1", 39},     // open file 25, 14 squares
         {"7k/p7/8/8/8/8/7K/R7 w - - 0 1", 26},    // half-open 12, 13 squares
         {"7k/8/8/8/8/8/P6K/R7 w - - 0 1", 9},     // own pawn in front, 7 squares
@@ -153,17 +154,11 @@ TEST(PieceTerms, Rooks) {
         {"6k1/RR6/8/8/8/8/8/6K1 w - - 0 1", 103}, // two: 34 + 39 + 30
         {"8/RR6/5k2/8/8/8/8/6K1 w - - 0 1", 73},  // king off the back rank
         {"6k1/8/8/8/8/8/rr6/6K1 b - - 0 1", -103},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(termsOf(c.fen).rooks, c.term) << c.fen;
+    });
 }
 
 TEST(PieceTerms, Bishops) {
-    struct Case {
-        const char* fen;
-        int term;
-    };
-    const Case cases[] = {
+    expectTerm(&Terms::bishops, {
         {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},
         {"4k3/8/8/8/8/8/8/B3K2B w - - 0 1", 78},                // 13 + 13 + pair 52
         {"4k3/8/P6P/P6P/P6P/P6P/8/B3K2B w - - 0 1", 54},        // pair with 8 pawns: 28
@@ -173,9 +168,7 @@ TEST(PieceTerms, Bishops) {
         {"4k3/B1p5/1p6/8/8/8/8/4K3 w - - 0 1", -148},           // trapped on a7: -10 - 138
         {"4k3/B1p5/1p6/8/8/8/8/3QK3 w - - 0 1", -148},
         {"4k3/8/8/8/8/1P6/b1P5/4K3 w - - 0 1", 148},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(termsOf(c.fen).bishops, c.term) << c.fen;
+    });
 }
 
 // Opposite-coloured bishops with equal pieces and no other piece: the total
@@ -216,20 +209,14 @@ TEST(PieceTerms, Knights) {
 }
 
 TEST(PieceTerms, Threats) {
-    struct Case {
-        const char* fen;
-        int term;
-    };
-    const Case cases[] = {
+    expectTerm(&Terms::threats, {
         {"7k/8/8/3q4/8/2N5/8/K7 w - - 0 1", 38},       // queen hit by a knight: 2488 / 64
         {"7k/8/8/3p4/8/1B6/8/K7 w - - 0 1", 0},        // pawns are threatened by pawns only
         {"7k/8/8/3r4/4P3/8/8/K7 w - - 0 1", 13},       // rook hit by a pawn: 875 / 64
         {"7k/8/8/3r1n2/4P3/8/8/K7 w - - 0 1", 27},     // forked: 978 + 768
         {"7k/8/8/3p4/4P3/8/8/K7 w - - 0 1", 0},        // mutual pawn attack
         {"k7/8/2n5/8/3Q4/8/8/7K w - - 0 1", -38},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(termsOf(c.fen).threats, c.term) << c.fen;
+    });
 }
 
 TEST(KingSafety, PawnShield) {
