@@ -62,12 +62,3 @@ bool Search::hashMoveFirst(MoveGen::MoveList& moves, const Move& hashMove) {
     }
     return false;
 }
-
-void Search::pickNextMove(MoveGen::MoveList& moves, int i) {
-    int best = i;
-    for (int j = i + 1; j < moves.count; j++)
-        if (moves.moves[j].score > moves.moves[best].score)
-            best = j;
-    if (best != i)
-        std::swap(moves.moves[i], moves.moves[best]);
-}

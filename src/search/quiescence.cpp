@@ -136,14 +136,8 @@ int Search::quiescenceSearch(int alpha, int beta, int ply, int depth, bool inChe
     const bool bothHavePawns = position.whitePawnMaterial > 0 && position.blackPawnMaterial > 0;
     for (int i = 0; i < moves.count; i++) {
         // 5.1 Selection for the first eight only; the tail is rarely reached.
-        if (i <= 7) {
-            int bestJ = i;
-            for (int j = i + 1; j < moves.count; j++)
-                if (moves.moves[j].score > moves.moves[bestJ].score)
-                    bestJ = j;
-            if (bestJ != i)
-                std::swap(moves.moves[i], moves.moves[bestJ]);
-        }
+        if (i <= 7)
+            pickNextMove(moves, i);
         const Move& m = moves.moves[i];
 
         // 5.2 Filters.

@@ -26,6 +26,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Capture-ordering rank by piece code: empty 0, king 5, queen 4, rook 3,
@@ -111,7 +112,15 @@ public:
     // Puts the hash move first with score 10000; false when it is not in the list.
     bool hashMoveFirst(MoveGen::MoveList& moves, const Move& hashMove);
     // Swaps the highest-scored move of moves[i..] (earliest among equals) to i.
-    static void pickNextMove(MoveGen::MoveList& moves, int i);
+    // Inline: both searches select with it at every node.
+    static void pickNextMove(MoveGen::MoveList& moves, int i) {
+        int best = i;
+        for (int j = i + 1; j < moves.count; j++)
+            if (moves.moves[j].score > moves.moves[best].score)
+                best = j;
+        if (best != i)
+            std::swap(moves.moves[i], moves.moves[best]);
+    }
     // Records a beta cut-off move (packed from + 64 to + 4096 promotion) as killer.
     void storeKiller(int packedMove, int ply);
 
