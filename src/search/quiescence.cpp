@@ -95,7 +95,7 @@ int Search::staticExchange(const Move& m) {
 }
 
 int Search::quiescenceSearch(int alpha, int beta, int ply, int depth, bool inCheck) {
-    // 1. Stand pat (not when in check: every evasion must be looked at).
+    // Stand pat (not when in check: every evasion must be looked at).
     int best;
     if (inCheck) {
         best = ply - 31999;
@@ -110,7 +110,7 @@ int Search::quiescenceSearch(int alpha, int beta, int ply, int depth, bool inChe
         return best;
     const int standPat = best;
 
-    // 2. Moves: evasions, or captures with checks on the first ply only.
+    // Moves: evasions, or captures with checks on the first ply only.
     const bool checks = depth >= 0;
     MoveGen::MoveList moves;
     if (inCheck)
@@ -122,11 +122,11 @@ int Search::quiescenceSearch(int alpha, int beta, int ply, int depth, bool inChe
     if (moves.count == 0)
         return best;
 
-    // 3. Below depth -1 the caller did not test for check; find out lazily.
+    // Below depth -1 the caller did not test for check; find out lazily.
     bool inCheckKnown = depth >= -1;
     bool sideInCheck = inCheck;
 
-    // 4. MVV/LVA keys.
+    // MVV/LVA keys.
     for (int i = 0; i < moves.count; i++) {
         Move& m = moves.moves[i];
         m.score = 8 * mvvLvaRank[position.board[m.to]] - mvvLvaRank[position.board[m.from]];
@@ -135,12 +135,12 @@ int Search::quiescenceSearch(int alpha, int beta, int ply, int depth, bool inChe
 
     const bool bothHavePawns = position.whitePawnMaterial > 0 && position.blackPawnMaterial > 0;
     for (int i = 0; i < moves.count; i++) {
-        // 5.1 Selection for the first eight only; the tail is rarely reached.
+        // Selection for the first eight only; the tail is rarely reached.
         if (i <= 7)
             pickNextMove(moves, i);
         const Move& m = moves.moves[i];
 
-        // 5.2 Filters.
+        // Filters.
         bool gcKnown = false;
         bool gc = false;
         if (!inCheck) {
@@ -181,7 +181,7 @@ int Search::quiescenceSearch(int alpha, int beta, int ply, int depth, bool inChe
             }
         }
 
-        // 5.3 Legality.
+        // Legality.
         if (!inCheckKnown) {
             sideInCheck = MoveGen::sideToMoveInCheck(position);
             inCheckKnown = true;
@@ -189,7 +189,7 @@ int Search::quiescenceSearch(int alpha, int beta, int ply, int depth, bool inChe
         if (!MoveGen::isLegal(position, m, sideInCheck))
             continue;
 
-        // 5.4-5.6 Search the move.
+        // Search the move.
         bool childInCheck = false;
         if (checks)
             childInCheck = gcKnown ? gc : MoveGen::givesCheck(position, m);
@@ -201,7 +201,7 @@ int Search::quiescenceSearch(int alpha, int beta, int ply, int depth, bool inChe
         int score = -quiescenceSearch(-beta, -a, ply + 1, depth - 1, childInCheck);
         position.unmakeMove(m, ui);
 
-        // 5.7
+        // A better score: the new best, and it raises the window or cuts off.
         if (score > best) {
             if (score > a) {
                 if (depth == 0)

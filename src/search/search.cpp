@@ -363,7 +363,7 @@ int Search::searchMoves(MoveGen::MoveList& moves, bool hashMoveFront, const Node
     bool scored = !hashMoveFront;
 
     for (int i = 0; i < moves.count; i++) {
-        // 1. Order: the hash move goes first unselected; the rest are scored
+        // Order: the hash move goes first unselected; the rest are scored
         // only when it did not cut off.
         if (i > 0 || !hashMoveFront) {
             if (!scored) {
@@ -376,7 +376,7 @@ int Search::searchMoves(MoveGen::MoveList& moves, bool hashMoveFront, const Node
         const int victim = position.board[m.to];
         const bool isCapture = victim != Piece::EMPTY;
 
-        // 2-4. Classify, prune, test legality.
+        // Classify, prune, test legality.
         const bool important = m.score > 52 || (isCapture && m.score >= 0) || m.promotion != Piece::EMPTY;
         const bool gc = MoveGen::givesCheck(position, m);
         const bool passedAdvance = !important && isPassedPawnAdvance(position, m);
@@ -406,7 +406,7 @@ int Search::searchMoves(MoveGen::MoveList& moves, bool hashMoveFront, const Node
         }
 
         if (!futile) {
-            // 5. Extension.
+            // Extension.
             int e = 0;
             if (inCheck) {
                 e = 8;
@@ -425,14 +425,14 @@ int Search::searchMoves(MoveGen::MoveList& moves, bool hashMoveFront, const Node
                     e = 8;
             }
 
-            // 6. Reduction of late ordinary moves.
+            // Reduction of late ordinary moves.
             int r = 0;
             if (depth > 23 && reducible && e == 0 && !gc && !passedAdvance) {
                 reducedCount++;
                 r = (reducedCount <= 3 || depth <= 24 || isCapture) ? 8 : 16;
             }
 
-            // 7. Child depth and recapture square (after an even exchange).
+            // Child depth and recapture square (after an even exchange).
             const int d = depth - 8 + e - r;
             int childRecapture = -1;
             if (isCapture && (gc || depth + e > 8) &&
@@ -440,7 +440,7 @@ int Search::searchMoves(MoveGen::MoveList& moves, bool hashMoveFront, const Node
                 std::abs(staticExchange(m)) <= 45)
                 childRecapture = m.to;
 
-            // 8. Search, and search again where a null window or a reduction
+            // Search, and search again where a null window or a reduction
             // proved too optimistic.
             keyHistory[keyHistoryLength++] = position.hashKey;
             UndoInfo ui;
@@ -462,11 +462,11 @@ int Search::searchMoves(MoveGen::MoveList& moves, bool hashMoveFront, const Node
             position.unmakeMove(m, ui);
         }
 
-        // 9. Weak play throws away some results, never the first legal move's.
+        // Weak play throws away some results, never the first legal move's.
         if (weakPlay && haveLegal && skipMoveForWeakPlay(position, m, ply))
             s = matedScore;
 
-        // 10-12. Window, best move, cut-off.
+        // Window, best move, cut-off.
         m.score = s;
         if (s != matedScore)
             haveLegal = true;
