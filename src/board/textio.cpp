@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "util.h"
@@ -324,20 +325,26 @@ Move TextIO::parseMove(Position& pos, const std::string& text) {
         input = stripCheckMark(input);
     }
 
+    // A move's long and short texts as disambiguated within list, without
+    // check mark, in lower case when case is ignored.
+    const auto textsOf = [&pos](const Move& m, const MoveGen::MoveList& list, bool ignoreCase) {
+        std::string longText = stripCheckMark(moveStringFromList(pos, m, true, list));
+        std::string san = stripCheckMark(moveStringFromList(pos, m, false, list));
+        if (ignoreCase) {
+            longText = lowerCase(longText);
+            san = lowerCase(san);
+        }
+        return std::pair{longText, san};
+    };
+
     // Exact matches, first as typed and then without regard to case; the
     // disambiguation is decided among the moves still in question.
     for (bool ignoreCase : {false, true}) {
         const std::string typed = ignoreCase ? lowerCase(input) : input;
         for (int i = 0; i < moves.count; i++) {
-            const Move& m = moves.moves[i];
-            std::string longText = stripCheckMark(moveStringFromList(pos, m, true, moves));
-            std::string san = stripCheckMark(moveStringFromList(pos, m, false, moves));
-            if (ignoreCase) {
-                longText = lowerCase(longText);
-                san = lowerCase(san);
-            }
+            const auto [longText, san] = textsOf(moves.moves[i], moves, ignoreCase);
             if (typed == longText || typed == san)
-                return m;
+                return moves.moves[i];
         }
     }
 
@@ -346,13 +353,7 @@ Move TextIO::parseMove(Position& pos, const std::string& text) {
         const std::string typed = ignoreCase ? lowerCase(input) : input;
         int found = -1;
         for (int i = 0; i < moves.count; i++) {
-            const Move& m = moves.moves[i];
-            std::string longText = stripCheckMark(moveStringFromList(pos, m, true, allMoves));
-            std::string san = stripCheckMark(moveStringFromList(pos, m, false, allMoves));
-            if (ignoreCase) {
-                longText = lowerCase(longText);
-                san = lowerCase(san);
-            }
+            const auto [longText, san] = textsOf(moves.moves[i], allMoves, ignoreCase);
             if (hasPrefix(longText, typed) || hasPrefix(san, typed)) {
                 if (found >= 0)
                     return Move();
