@@ -1,5 +1,6 @@
 #include "bitBoard.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -154,6 +155,86 @@ std::vector<U64> ownBishopTables[64];
 
 constexpr U64 unfilled = ~0ULL;
 
+// The full rays of a slider on an empty board, split by whether they run
+// toward higher or lower square numbers: on a ray toward higher squares the
+// nearest blocker is its lowest occupied square, on the others its highest.
+struct SliderRays {
+    U64 up[2];
+    U64 down[2];
+};
+
+SliderRays fullRays(int sq, bool rook) {
+    const int x = sq & 7;
+    const int y = sq >> 3;
+    SliderRays r;
+    if (rook) {
+        r.up[0] = BitBoard::addRay(0, x, y, 1, 0, 0, false);
+        r.up[1] = BitBoard::addRay(0, x, y, 0, 1, 0, false);
+        r.down[0] = BitBoard::addRay(0, x, y, -1, 0, 0, false);
+        r.down[1] = BitBoard::addRay(0, x, y, 0, -1, 0, false);
+    } else {
+        r.up[0] = BitBoard::addRay(0, x, y, 1, 1, 0, false);
+        r.up[1] = BitBoard::addRay(0, x, y, -1, 1, 0, false);
+        r.down[0] = BitBoard::addRay(0, x, y, -1, -1, 0, false);
+        r.down[1] = BitBoard::addRay(0, x, y, 1, -1, 0, false);
+    }
+    return r;
+}
+
+// The same attack set as the ray walk with inner clear: each ray up to and
+// including its nearest blocker.
+U64 raysThrough(const SliderRays& r, U64 occupied) {
+    U64 atks = 0;
+    for (int d = 0; d < 2; d++) {
+        const U64 upBlockers = r.up[d] & occupied;
+        const U64 nearest = upBlockers & (0 - upBlockers);
+        atks |= r.up[d] & ((nearest << 1) - 1); // all of the ray when nothing blocks
+        const U64 downBlockers = r.down[d] & occupied;
+        atks |= downBlockers ? r.down[d] & (~0ULL << (63 - std::countl_zero(downBlockers)))
+                             : r.down[d];
+    }
+    return atks;
+}
+
+// The fill proper, on a table that already holds the marker everywhere.
+// Occupancies run in the order of the counter i whose bit k stands for the
+// k-th lowest mask square (the carry-rippler step gives the next one), so the
+// same occupancy as ever is the first to reach a slot. The product with the
+// multiplier is kept up to date by one addition per step instead of a full
+// 64-bit multiplication: going from i to i + 1 adds mask square k (the lowest
+// clear bit of i) and removes the squares below it, and the product of a sum
+// of disjoint squares is the sum of their products.
+bool fillUnfilledSlots(U64* table, int sq, bool rook, U64 mask, U64 magic, int bits) {
+    const SliderRays rays = fullRays(sq, rook);
+    U64 step[12];
+    int n = 0;
+    U64 below = 0; // sum of the products of the mask squares below square k
+    for (U64 m = mask; m != 0; m &= m - 1) {
+        const U64 product = magic << BitBoard::lowestSquare(m);
+        step[n++] = product - below;
+        below += product;
+    }
+
+    bool consistent = true;
+    const int shift = 64 - bits;
+    const std::uint32_t count = std::uint32_t{1} << n;
+    U64 occupied = 0;
+    U64 product = 0;
+    for (std::uint32_t i = 0;;) {
+        const U64 atks = raysThrough(rays, occupied);
+        U64& slot = table[product >> shift];
+        if (slot == unfilled)
+            slot = atks;
+        else if (slot != atks)
+            consistent = false;
+        if (++i == count)
+            break;
+        occupied = (occupied - mask) & mask;
+        product += step[std::countr_zero(i)];
+    }
+    return consistent;
+}
+
 } // namespace
 
 const std::array<std::int8_t, 239> BitBoard::directionTable = makeDirectionTable();
@@ -206,32 +287,8 @@ U64 BitBoard::bishopRays(int x, int y, U64 occupied, bool inner) {
 }
 
 bool BitBoard::fillSliderTable(U64* table, int sq, bool rook, U64 mask, U64 magic, int bits) {
-    const int x = sq & 7;
-    const int y = sq >> 3;
-    const int tableSize = 1 << bits;
-    for (int i = 0; i < tableSize; i++)
-        table[i] = unfilled;
-
-    // Spread the bits of i over the squares of the mask, lowest first.
-    int maskSquares[12];
-    int n = 0;
-    for (U64 m = mask; m != 0; m &= m - 1)
-        maskSquares[n++] = lowestSquare(m);
-
-    bool consistent = true;
-    for (int i = 0; i < (1 << n); i++) {
-        U64 occupied = 0;
-        for (int k = 0; k < n; k++)
-            if (i & (1 << k))
-                occupied |= 1ULL << maskSquares[k];
-        U64 atks = rook ? rookRays(x, y, occupied, false) : bishopRays(x, y, occupied, false);
-        int entry = static_cast<int>((occupied * magic) >> (64 - bits));
-        if (table[entry] == unfilled)
-            table[entry] = atks;
-        else if (table[entry] != atks)
-            consistent = false;
-    }
-    return consistent;
+    std::fill_n(table, std::size_t{1} << bits, unfilled);
+    return fillUnfilledSlots(table, sq, rook, mask, magic, bits);
 }
 
 void BitBoard::staticInitialize() {
@@ -292,7 +349,8 @@ void BitBoard::staticInitialize() {
                 table = sliderAttackStorage.data() + offset;
                 offset += std::size_t{1} << bits;
             }
-            bool consistent = fillSliderTable(table, sq, rook, mask, magic, bits);
+            // The table was created holding the marker in every slot.
+            bool consistent = fillUnfilledSlots(table, sq, rook, mask, magic, bits);
             // The older release checks every fill and refuses to start on a clash.
             if constexpr (release101) {
                 if (!consistent) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "bitBoard.h"
 
@@ -27,6 +29,29 @@ U64 randomOccupancy(std::mt19937_64& rng) {
     case 1: return rng();
     default: return rng() | rng();
     }
+}
+
+// The table fill done the plain way: each occupancy built bit by bit from a
+// counter, its attack set from the ray walk, its slot from a full
+// multiplication; the first occupancy to reach a slot keeps it.
+std::vector<U64> plainSliderTable(int s, bool rook, U64 mask, U64 magic, int bits) {
+    std::vector<U64> table(std::size_t{1} << bits, ~0ULL);
+    std::vector<int> maskSquares;
+    for (U64 m = mask; m != 0; m &= m - 1)
+        maskSquares.push_back(std::countr_zero(m));
+    const int n = static_cast<int>(maskSquares.size());
+    for (int i = 0; i < (1 << n); i++) {
+        U64 occ = 0;
+        for (int k = 0; k < n; k++)
+            if (i & (1 << k))
+                occ |= bit(maskSquares[k]);
+        const U64 atks = rook ? BitBoard::rookRays(s & 7, s >> 3, occ, false)
+                              : BitBoard::bishopRays(s & 7, s >> 3, occ, false);
+        U64& slot = table[(occ * magic) >> (64 - bits)];
+        if (slot == ~0ULL)
+            slot = atks;
+    }
+    return table;
 }
 
 } // namespace
@@ -60,6 +85,36 @@ TEST(BitBoard, MultipliersSuitTheirIndexBits) {
     // A poor multiplier is caught: this is what stops the older release's start-up.
     std::vector<U64> table(1024);
     EXPECT_FALSE(BitBoard::fillSliderTable(table.data(), 0, true, BitBoard::rookMasks[0], 1, 10));
+}
+
+// Whole tables, slots no occupancy reaches included, against the plain fill:
+// the built tables and fresh fills with the real multipliers, and fills with
+// poor multipliers where occupancies with other attack sets collide, so that
+// only the same visiting order keeps the same first occupancy in each slot.
+TEST(BitBoard, SliderTablesEqualThePlainFill) {
+    for (int s = 0; s < 64; s++) {
+        for (bool rook : {true, false}) {
+            const U64 mask = rook ? BitBoard::rookMasks[s] : BitBoard::bishopMasks[s];
+            const U64 magic = rook ? BitBoard::rookMagics[s] : BitBoard::bishopMagics[s];
+            const int bits = rook ? BitBoard::rookIndexBits[s] : BitBoard::bishopIndexBits[s];
+            const std::vector<U64> expected = plainSliderTable(s, rook, mask, magic, bits);
+            const U64* built = rook ? BitBoard::rookAttackTables[s] : BitBoard::bishopAttackTables[s];
+            ASSERT_TRUE(std::equal(expected.begin(), expected.end(), built)) << s << " rook " << rook;
+
+            std::vector<U64> table(expected.size(), 0);
+            BitBoard::fillSliderTable(table.data(), s, rook, mask, magic, bits);
+            ASSERT_EQ(table, expected) << s << " rook " << rook;
+
+            // Poor multipliers: one, a single high bit, a mixed odd pattern.
+            for (U64 poor : {1ULL, 1ULL << 60, 0x9E3779B97F4A7C15ULL}) {
+                const int few = bits - 2;
+                const std::vector<U64> first = plainSliderTable(s, rook, mask, poor, few);
+                std::vector<U64> got(first.size(), 0);
+                BitBoard::fillSliderTable(got.data(), s, rook, mask, poor, few);
+                ASSERT_EQ(got, first) << s << " rook " << rook << " multiplier " << std::hex << poor;
+            }
+        }
+    }
 }
 
 TEST(BitBoard, SliderTableLayout) {
