@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "tableMemory.h"
+
 U64 BitBoard::kingAttacks[64];
 U64 BitBoard::knightAttacks[64];
 U64 BitBoard::whitePawnAttacks[64];
@@ -328,7 +330,7 @@ void BitBoard::staticInitialize() {
     for (int sq = 0; sq < 64; sq++)
         total += (std::size_t{1} << rookIndexBits[sq]) + (std::size_t{1} << bishopIndexBits[sq]);
     if constexpr (!release101)
-        sliderAttackStorage.assign(total, unfilled);
+        fillNewTable(sliderAttackStorage, total, unfilled);
 
     std::size_t offset = 0;
     for (int pass = 0; pass < 2; pass++) {
@@ -343,7 +345,7 @@ void BitBoard::staticInitialize() {
             U64* table;
             if constexpr (release101) {
                 std::vector<U64>& own = (rook ? ownRookTables : ownBishopTables)[sq];
-                own.assign(std::size_t{1} << bits, unfilled);
+                fillNewTable(own, std::size_t{1} << bits, unfilled);
                 table = own.data();
             } else {
                 table = sliderAttackStorage.data() + offset;

@@ -11,6 +11,7 @@
 
 #include "position.h"
 #include "release.h"
+#include "tableMemory.h"
 
 std::vector<Evaluate::MaterialEntry> Evaluate::materialHashTable;
 std::vector<Evaluate::PawnEntry> Evaluate::pawnHashTable;
@@ -66,7 +67,7 @@ void Evaluate::initTables() {
 
     PawnEntry emptyPawn{};
     emptyPawn.key = ~U64(0);
-    pawnHashTable.assign(pawnHashSize, emptyPawn);
+    fillNewTable(pawnHashTable, pawnHashSize, emptyPawn);
 
     for (int i = 0; i < 256; i++) {
         int j = (i & 0x01) ? BitBoard::popCount(i & 0x0e) + 2 : 100;
@@ -76,7 +77,7 @@ void Evaluate::initTables() {
 
     KingSafetyEntry emptyKing{};
     emptyKing.key = ~U64(0);
-    kingSafetyHashTable.assign(kingSafetyHashSize, emptyKing);
+    fillNewTable(kingSafetyHashTable, kingSafetyHashSize, emptyKing);
 
     // The older release keeps no material cache and has no knight term, so it
     // needs neither the material records nor the knight-mobility table.
@@ -85,7 +86,7 @@ void Evaluate::initTables() {
 
     MaterialEntry emptyMaterial{};
     emptyMaterial.id = -1;
-    materialHashTable.assign(materialHashSize, emptyMaterial);
+    fillNewTable(materialHashTable, materialHashSize, emptyMaterial);
 
     for (int sq = 0; sq < 64; sq++) {
         int f = Position::getX(sq);
