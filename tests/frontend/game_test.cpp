@@ -358,6 +358,15 @@ TEST_F(GameTest, RepetitionNeedsSameCastleRightsAndEnPassantSquare) {
     play("Ke2 Ke7 Ke1 Ke8");
     run("draw rep");
     EXPECT_EQ(game.getGameState(), Game::DRAW_BY_REPETITION);
+
+    // After d5 White could take en passant; the same placement later cannot.
+    run("setpos rnbqkbnr/pppppppp/8/4P3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2");
+    play("d5 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8");
+    run("draw rep");
+    EXPECT_EQ(game.getGameState(), Game::GAME_ALIVE);
+    play("Nf3 Nf6 Ng1 Ng8");
+    run("draw rep");
+    EXPECT_EQ(game.getGameState(), Game::DRAW_BY_REPETITION);
 }
 
 TEST_F(GameTest, FiftyMoveClaims) {

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +50,15 @@ TEST(HumanPlayer, EndOfInputMeansQuit) {
         ConsoleStreams io("e4"); // a last line without a line end is dropped
         HumanPlayer human;
         EXPECT_EQ(human.nextCommand(pos, false, noHistory), "quit");
+    }
+    // A failed or a bad stream before the end of its text ends the game too,
+    // instead of asking again for ever.
+    for (const std::ios_base::iostate state : {std::ios_base::failbit, std::ios_base::badbit}) {
+        ConsoleStreams io("e4\nNf3\n");
+        HumanPlayer human;
+        EXPECT_EQ(human.nextCommand(pos, false, noHistory), "e4");
+        std::cin.setstate(state);
+        EXPECT_EQ(human.nextCommand(pos, false, noHistory), "quit") << state;
     }
 }
 
@@ -118,6 +128,10 @@ TEST(ComputerPlayer, BookMoveWithItsLine) {
     const std::string answer = c.nextCommand(start, false, noHistory);
     const std::string out = io.text();
     const std::string bookLine = "Book moves: " + c.book.bookMovesText(start) + "\n";
+    // The first book request of this program builds the book, and a new
+    // player's book is verbose: its summary line comes first.
+    EXPECT_TRUE(std::regex_search(out, std::regex("^Book moves:[0-9]+ \\(parse time:[0-9]+\\.[0-9]{3}\\)\n")))
+        << out;
     ASSERT_GE(out.size(), bookLine.size());
     EXPECT_EQ(out.substr(out.size() - bookLine.size()), bookLine);
     EXPECT_NE(bookLine.find(" " + answer + "("), std::string::npos) << answer << " / " << bookLine;

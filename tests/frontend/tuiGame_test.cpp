@@ -139,6 +139,17 @@ TEST(TUIGame, UndoOfTheOnlyMoveShowsNoLastMove) {
                                         "Enter move (white):"}));
 }
 
+TEST(TUIGame, EvalLineIsFromWhitesViewWhoeverIsToMove) {
+    // White has an extra queen in both positions; the line must be positive
+    // with Black to move as well.
+    for (const char* fen : {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", "4k3/8/8/8/8/8/8/3QK3 b - - 0 1"}) {
+        const std::string out = playConsole(std::string("setpos ") + fen + "\nquit\n", {});
+        const std::vector<std::string> evals = linesStartingWith(out, {"Eval: "});
+        ASSERT_EQ(evals.size(), 2u) << fen;
+        EXPECT_GT(std::stod(evals[1].substr(6)), 5.0) << fen << ": " << evals[1];
+    }
+}
+
 TEST(TUIGame, EvalTextIsWhitesViewWithTwoDecimals) {
     const struct {
         int score;
