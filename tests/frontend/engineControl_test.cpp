@@ -396,6 +396,34 @@ TEST_F(EngineControlTest, NewGameEmptiesTheTable) {
     EXPECT_EQ(run("go depth 5"), fresh);
 }
 
+// The variation of a first-iteration report, which shows whether the table
+// was empty (history ordering may change the rest of the line).
+std::string variation(const std::string& report) {
+    const std::size_t at = report.find(" pv");
+    return at == std::string::npos ? "" : report.substr(at);
+}
+
+// A Hash value rebuilds the table empty in every case: at the size it has
+// already, and with an empty value that keeps the size.
+TEST_F(EngineControlTest, HashOptionEmptiesTheTableAtAnySize) {
+    const std::string kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    auto run = [&](const std::string& goLine) {
+        clearOutput();
+        search(kiwipete, goLine);
+        EXPECT_TRUE(waitForBestmoves(1));
+        engine.haltSearch();
+        return variation(firstIteration(output()));
+    };
+    const std::string fresh = run("go depth 5");
+    ASSERT_NE(fresh, "");
+    for (const char* value : {"16", ""}) {
+        ASSERT_NE(run("go depth 5"), fresh) << "the table should carry the last search";
+        engine.applyOption("hash", value);
+        EXPECT_EQ(engine.hashTableSize(), 1ULL << 20);
+        EXPECT_EQ(run("go depth 5"), fresh) << "Hash [" << value << "]";
+    }
+}
+
 TEST_F(EngineControlTest, HashOptionSizesTheTable) {
     struct Case {
         std::string value;
