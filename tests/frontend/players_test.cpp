@@ -176,7 +176,11 @@ TEST(ComputerPlayer, ForcedMoveIntoThreefoldRepetitionIsClaimed) {
     std::vector<Position> history;
     game.recentPositions(history);
     auto c = fixedDepthPlayer(4);
+    c->verbose = true;
+    ConsoleStreams out;
     EXPECT_EQ(c->nextCommand(game.pos, false, history), "draw rep Kh8");
+    // The one move is searched, since a claim is possible: its progress shows.
+    EXPECT_NE(out.text(), "");
 }
 
 TEST(ComputerPlayer, DrawClaimRules) {
