@@ -116,6 +116,14 @@ protected:
     void ponder(const std::string& fen, const std::string& goLine) {
         engine.beginPonder(TextIO::fromFEN(fen), {}, go(goLine));
     }
+    // Runs a search of fen to its end and returns what it wrote.
+    std::string searchToEnd(const std::string& fen, const std::string& goLine) {
+        clearOutput();
+        search(fen, goLine);
+        EXPECT_TRUE(waitForBestmoves(1));
+        engine.haltSearch();
+        return output();
+    }
     std::string lastBestmove() {
         std::string ret;
         for (const std::string& l : lines())
@@ -361,6 +369,8 @@ TEST_F(EngineControlTest, GameMovesAreReplayedToTheRoot) {
     EXPECT_TRUE(playLegal(pos, {words[1]}, why)) << why;
 }
 
+const std::string kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+
 // The first iteration's report of a search, masked of time and rate: its
 // variation is read from the table, so it runs on into the previous search's
 // moves unless the table has been emptied.
@@ -373,14 +383,7 @@ std::string firstIteration(const std::string& text) {
 }
 
 TEST_F(EngineControlTest, NewGameEmptiesTheTable) {
-    const std::string kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
-    auto run = [&](const std::string& goLine) {
-        clearOutput();
-        search(kiwipete, goLine);
-        EXPECT_TRUE(waitForBestmoves(1));
-        engine.haltSearch();
-        return firstIteration(output());
-    };
+    auto run = [&](const std::string& goLine) { return firstIteration(searchToEnd(kiwipete, goLine)); };
     const std::string fresh = run("go depth 5");
     ASSERT_NE(fresh, "");
     EXPECT_NE(run("go depth 5"), fresh);
@@ -406,13 +409,8 @@ std::string variation(const std::string& report) {
 // A Hash value rebuilds the table empty in every case: at the size it has
 // already, and with an empty value that keeps the size.
 TEST_F(EngineControlTest, HashOptionEmptiesTheTableAtAnySize) {
-    const std::string kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     auto run = [&](const std::string& goLine) {
-        clearOutput();
-        search(kiwipete, goLine);
-        EXPECT_TRUE(waitForBestmoves(1));
-        engine.haltSearch();
-        return variation(firstIteration(output()));
+        return variation(firstIteration(searchToEnd(kiwipete, goLine)));
     };
     const std::string fresh = run("go depth 5");
     ASSERT_NE(fresh, "");
