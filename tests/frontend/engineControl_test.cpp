@@ -16,6 +16,7 @@
 #include "globals.h"
 #include "moveGen.h"
 #include "release.h"
+#include "support/textLines.h"
 #include "textio.h"
 #include "uciLoop.h"
 #include "util.h"
@@ -26,15 +27,6 @@ const std::string mateInOne = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"; // a1a8 mates
 const std::string checkmated = "k7/1Q6/1K6/8/8/8/8/8 b - - 0 1";
 const std::string stalemate = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 const std::string singleMove = "k7/8/8/8/8/8/8/1RK5 b - - 0 1"; // only a8a7
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream is(text);
-    std::string line;
-    while (std::getline(is, line))
-        lines.push_back(line);
-    return lines;
-}
 
 int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
     int n = 0;

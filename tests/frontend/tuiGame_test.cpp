@@ -12,6 +12,7 @@
 #include "globals.h"
 #include "players.h"
 #include "support/consoleStreams.h"
+#include "support/textLines.h"
 #include "tuiGame.h"
 #include "textio.h"
 #include "util.h"
@@ -42,15 +43,6 @@ public:
     std::vector<int> historySizes;
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
 // The lines that begin with one of the given prefixes, in order; a prompt
 // counts as a line of its own.
 std::vector<std::string> linesStartingWith(const std::string& text,
@@ -58,7 +50,7 @@ std::vector<std::string> linesStartingWith(const std::string& text,
     const std::string separated =
         std::regex_replace(text, std::regex("(Enter move \\((white|black)\\):)"), "$1\n");
     std::vector<std::string> out;
-    for (const std::string& line : linesOf(separated))
+    for (const std::string& line : splitLines(separated))
         for (const std::string& p : prefixes)
             if (hasPrefix(line, p))
                 out.push_back(line);
@@ -92,7 +84,7 @@ TEST(TUIGame, LoopShowsLastMoveEvalBoardAndPrompt) {
 
     // Each pass: the last move (after the first), the evaluation, the board,
     // then the question; the human's prompt carries no line end.
-    const std::vector<std::string> lines = linesOf(out);
+    const std::vector<std::string> lines = splitLines(out);
     ASSERT_GE(lines.size(), 19u);
     EXPECT_TRUE(std::regex_match(lines[0], std::regex("Eval: -?[0-9]+\\.[0-9]{2}"))) << lines[0];
     EXPECT_EQ(lines[1], "    +----+----+----+----+----+----+----+----+");
@@ -227,7 +219,7 @@ TEST_F(TestSuite, ScoresPositionsCountingEveryLine) {
                                                mateInOne + " bm Rd8#; id \"back rank\"\n" +
                                                mateInOne + " bm Rd7 Rd8 Qz9; second\n" +
                                                mateInOne + " bm Rd8#;");
-    const std::vector<std::string> lines = linesOf(run(file + " 50"));
+    const std::vector<std::string> lines = splitLines(run(file + " 50"));
     ASSERT_EQ(lines.size(), 4u);
     // A last line without a line end is still read and scored.
     EXPECT_EQ(lines[0], "  3   Rd8#  31998 1   1/  1 Rd8# : Rd8# ");
@@ -239,7 +231,7 @@ TEST_F(TestSuite, ScoresPositionsCountingEveryLine) {
 
 TEST_F(TestSuite, WrongPromotionPieceDoesNotSolve) {
     const std::string file = suite("promo", "8/P7/8/8/8/8/6k1/K7 w - - 0 1 bm a8=R a8N;\n");
-    const std::vector<std::string> lines = linesOf(run(file + " 50"));
+    const std::vector<std::string> lines = splitLines(run(file + " 50"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(std::regex_match(lines[0], std::regex("  1   a8Q\\+ +[0-9]+ 0   0/  1 a8=R a8N : a8Q\\+ .*")))
         << lines[0];
@@ -251,7 +243,7 @@ TEST_F(TestSuite, ExpectedMovesAreReadOnlyUntilAMatch) {
                                                   " bm Rd8;\n");
     // The first position is solved before Qz9 is read; the second is searched,
     // then Qz9 ends the run without its result line.
-    const std::vector<std::string> lines = linesOf(run(file + " 50"));
+    const std::vector<std::string> lines = splitLines(run(file + " 50"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(hasPrefix(lines[0], "  1   Rd8#  31998 1   1/  1 Rd8# Qz9 : ")) << lines[0];
     EXPECT_EQ(lines[1], "Parse error, line 2: Invalid move Qz9");
