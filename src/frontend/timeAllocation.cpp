@@ -52,10 +52,11 @@ EngineControl::PlannedLimits EngineControl::computeTimeLimits(const GoParams& pa
     moves = std::min<std::int64_t>(moves, 45);
     if constexpr (release101) {
         // The older release pondered by spreading the time over fewer moves.
+        // Rounding up takes a count of -1 to 0; a negative count stays
+        // negative, so that it plans like any other negative count.
         if (ponderAllowed) {
-            moves = static_cast<std::int64_t>(std::ceil(static_cast<double>(moves) * 0.65));
-            if (moves == 0)
-                moves = 1; // from a movestogo of -1; there is no move to divide by
+            const auto fewer = static_cast<std::int64_t>(std::ceil(static_cast<double>(moves) * 0.65));
+            moves = moves < 0 ? std::min<std::int64_t>(fewer, -1) : fewer;
         }
     }
     const std::int64_t margin = std::min<std::int64_t>(time * 9 / 10, 1000);

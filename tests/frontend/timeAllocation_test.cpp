@@ -44,9 +44,15 @@ TEST(TimeAllocationTest, ClockTable) {
         {60000, 0, 6, false, 8358, 25074, 8358, 25074}, // factor 3.0
         {60000, 0, 7, false, 7163, 25070, 7163, 25070}, // factor 3.5
         {60000, 0, -1, false, 1, 1, 1, 1},              // a negative count is used as it is
-        // The older release's shorter count would divide by zero here; it
-        // spreads the time over one move instead.
-        {60000, 0, -1, true, 1, 1, 50150, 59000},
+        // The older release's shorter count stays negative: rounded up, -1
+        // would become 0 and divide by zero.
+        {60000, 0, -1, true, 1, 1, 1, 1},
+        {60000, 0, -2, true, 1, 1, 1, 1},
+        // A large increment makes a negative count plan a positive time; in
+        // the older release -1 and -2 both spread it over -1 moves.
+        {60000, 50000, -1, false, 34850, 59000, 34850, 59000},
+        {60000, 50000, -1, true, 53616, 59000, 34850, 59000},
+        {60000, 50000, -2, true, 59000, 59000, 34850, 59000},
     };
     for (const Row& r : rows) {
         const GoParams p = clock(r.wTime, r.wInc, r.movesToGo);
