@@ -4,7 +4,8 @@
 // keys that match a fresh computation, the legality and check tests agree
 // with making the move, the capture, check and evasion generators hold the
 // moves they promise, move text reads back to its move, and the evaluation
-// runs. Anything else the reader does with bad text must be a ChessParseError.
+// runs on a material record of the position's own. Anything else the reader
+// does with bad text must be a ChessParseError.
 
 #include <algorithm>
 #include <cstdint>
@@ -45,6 +46,15 @@ bool moverInCheck(const Position& after) {
                : MoveGen::attackedByBlack(after, after.whiteKingSquare, after.occupied());
 }
 
+// The material record an evaluation used must be the position's own; one
+// built for other material under the same identifier scores it wrongly.
+void checkMaterialRecord(const Evaluate& eval, const Position& pos, const std::string& text) {
+    Evaluate::MaterialEntry own{};
+    Evaluate::buildMaterialEntry(pos, own);
+    Fuzz::check(eval.materialEntry->score == own.score, "the evaluation read another material's record",
+                text);
+}
+
 void checkMoves(Position& pos, const std::string& fen) {
     const Position original = pos;
     const bool inCheck = MoveGen::sideToMoveInCheck(pos);
@@ -76,6 +86,7 @@ void checkMoves(Position& pos, const std::string& fen) {
             Fuzz::check(givesCheck == MoveGen::sideToMoveInCheck(pos),
                         "givesCheck disagrees with making the move", text);
             eval.evaluatePosition(pos);
+            checkMaterialRecord(eval, pos, text);
         }
         pos.unmakeMove(m, u);
         Fuzz::check(Fuzz::samePosition(pos, original), "unmake does not restore the position", text);
@@ -113,6 +124,7 @@ void checkMoves(Position& pos, const std::string& fen) {
                     "coordinate text does not read back", TextIO::uciMoveString(m));
     }
     eval.evaluatePosition(pos);
+    checkMaterialRecord(eval, pos, fen);
 }
 
 } // namespace

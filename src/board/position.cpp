@@ -201,6 +201,21 @@ U64 Position::computeHash() const {
     return key;
 }
 
+// Adds up one side's share kind by kind; a sum that reaches the weight of the
+// next kind (of Black's pawn, for the queens) has spilled into its digit.
+bool Position::sideDigitsFit(bool white) const {
+    static constexpr int byWeight[] = {Piece::WHITE_PAWN, Piece::WHITE_ROOK, Piece::WHITE_KNIGHT,
+                                       Piece::WHITE_BISHOP, Piece::WHITE_QUEEN, Piece::BLACK_PAWN};
+    int sum = 0;
+    for (int i = 0; i + 1 < 6; i++) {
+        const int p = Piece::makeColor(byWeight[i], white);
+        sum += BitBoard::popCount(pieceBitboards[p]) * materialIdWeight[byWeight[i]];
+        if (sum >= materialIdWeight[byWeight[i + 1]])
+            return false;
+    }
+    return true;
+}
+
 void Position::setPiece(int sq, int p) {
     const int old = board[sq];
     const U64 bit = 1ULL << sq;

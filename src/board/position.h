@@ -153,6 +153,32 @@ public:
     void unmakeMove(const Move& m, const UndoInfo& u);
 
     U64 occupied() const { return whiteOccupied | blackOccupied; }
+
+    // Whether the material identifier names this material and no other. It
+    // reads each kind's count as a digit, by rising weight pawn, rook, knight,
+    // bishop, queen, with Black's side as the digits above White's. A count
+    // that reaches the next weight (nine pawns weigh a rook, eight bishops a
+    // queen and more) names other material as well; a FEN text or many
+    // under-promotions can set that up, and nothing may be looked up for it by
+    // its identifier. The counts alone decide, so this holds in the older
+    // release too, whose endgame rules sum the same weights.
+    bool materialIdIsExact() const { return sideIdIsExact(true) && sideIdIsExact(false); }
+
+private:
+    // Seven pieces besides kings and pawns fill no digit, whatever their
+    // kinds: that settles every position a game reaches without heavy
+    // promoting, with one count.
+    bool sideIdIsExact(bool white) const {
+        const int pawnMaterial = white ? whitePawnMaterial : blackPawnMaterial;
+        const U64 pieces = white ? whiteOccupied & ~(pieceBitboards[Piece::WHITE_PAWN] |
+                                                     pieceBitboards[Piece::WHITE_KING])
+                                 : blackOccupied & ~(pieceBitboards[Piece::BLACK_PAWN] |
+                                                     pieceBitboards[Piece::BLACK_KING]);
+        if (pawnMaterial <= 8 * pieceValue[Piece::WHITE_PAWN] && BitBoard::popCount(pieces) <= 7)
+            return true;
+        return sideDigitsFit(white);
+    }
+    bool sideDigitsFit(bool white) const;
 };
 
 // Builds the board subsystem's start-up tables (bitboards, white piece-square

@@ -115,12 +115,10 @@ int Evaluate::endgameScore(const Position& pos, int s) {
     const int wK = pos.whiteKingSquare;
     const int bK = pos.blackKingSquare;
     const bool wtm = pos.whiteToMove;
-    // A pawn weighs 1 in the identifier and a rook 9, so nine pawns of one side
-    // (which only a FEN text can set up) would pass for a rook whose square
-    // the rules below then read. Such material names no configuration.
-    const bool idNamesMaterial = BitBoard::popCount(pos.pieceBitboards[Piece::WHITE_PAWN]) <= 8 &&
-                                 BitBoard::popCount(pos.pieceBitboards[Piece::BLACK_PAWN]) <= 8;
-    switch (idNamesMaterial ? configurationId(pos) : -1) {
+    // Material the identifier cannot name exactly (a pawn weighs 1 and a rook
+    // 9, so nine pawns pass for a rook) would pass for a configuration whose
+    // pieces the rules below then read. Such material names none.
+    switch (pos.materialIdIsExact() ? configurationId(pos) : -1) {
     case idBare:
     case idWN:
     case idWB:

@@ -102,8 +102,10 @@ void Evaluate::initTables() {
 }
 
 int Evaluate::evaluatePosition(const Position& pos) {
-    if constexpr (release101) {
-        // The older release has no material cache: the record is rebuilt every time.
+    // The older release has no material cache. Material that the identifier
+    // cannot tell from other material must neither read nor replace the
+    // record of that other material. Both build a record of their own.
+    if (release101 || !pos.materialIdIsExact()) {
         buildMaterialEntry(pos, localMaterialEntry);
         materialEntry = &localMaterialEntry;
     } else {

@@ -134,7 +134,8 @@ public:
     const MaterialEntry* materialEntry = nullptr;
 
 private:
-    // The older release has no material cache: its record is rebuilt here at
-    // every evaluation.
+    // The record of a position that does not use the material cache (every
+    // position in the older release, which has none), rebuilt at each
+    // evaluation.
     MaterialEntry localMaterialEntry{};
 };

@@ -594,3 +594,97 @@ TEST(MakeMove, RandomGamesKeepEveryValueIncremental) {
     for (const Start& s : starts)
         ASSERT_NO_FATAL_FAILURE(randomWalks(s.placement, s.white, s.rights, 12, 60, rng)) << s.placement;
 }
+
+// The material identifier reads each kind's count as a digit: weights 1, 9,
+// 91, 767 and 5903 for pawn, rook, knight, bishop and queen, Black's side
+// 65536 times White's. Only material whose digits fit names itself.
+namespace {
+
+struct Counts {
+    int queens, bishops, knights, rooks, pawns;
+    bool operator==(const Counts&) const = default;
+};
+
+// One side's counts on the squares from a1 up; the kings stand on g8 and h8.
+Position withCounts(const Counts& c, bool white) {
+    Position pos;
+    pos.setPiece(sq("g8"), white ? P::BLACK_KING : P::WHITE_KING);
+    pos.setPiece(sq("h8"), white ? P::WHITE_KING : P::BLACK_KING);
+    int next = 0;
+    const std::pair<int, int> kinds[] = {{P::WHITE_QUEEN, c.queens},   {P::WHITE_BISHOP, c.bishops},
+                                         {P::WHITE_KNIGHT, c.knights}, {P::WHITE_ROOK, c.rooks},
+                                         {P::WHITE_PAWN, c.pawns}};
+    for (const auto& [kind, n] : kinds)
+        for (int i = 0; i < n; i++)
+            pos.setPiece(next++, P::makeColor(kind, white));
+    return pos;
+}
+
+} // namespace
+
+TEST(MaterialId, NamesMaterialWhoseDigitsFit) {
+    struct Case {
+        Counts counts;
+        bool exact;
+    };
+    const Case cases[] = {
+        {{1, 2, 2, 2, 8}, true},        // the start material
+        {{0, 0, 0, 0, 9}, false},       // nine pawns weigh a rook
+        {{0, 0, 0, 10, 0}, true},       // 90, below a knight's 91
+        {{0, 0, 0, 10, 1}, false},
+        {{0, 0, 9, 0, 0}, false},       // nine knights, after seven under-promotions
+        {{0, 0, 8, 4, 2}, true},        // 766, below a bishop's 767
+        {{0, 0, 8, 4, 3}, false},
+        {{0, 8, 0, 0, 0}, false},       // eight bishops, after six under-promotions
+        {{0, 7, 5, 8, 6}, true},        // 5902, below a queen's 5903
+        {{0, 7, 5, 8, 7}, false},
+        {{9, 2, 2, 2, 0}, true},        // every pawn promoted to a queen
+        {{11, 0, 6, 6, 2}, true},       // 65535
+        {{11, 0, 6, 6, 3}, false},      // 65536 spills into Black's pawn digit
+        {{0, 7, 0, 0, 0}, true},        // the quick test's limit: seven pieces of any kind
+        {{7, 0, 0, 0, 8}, true},
+    };
+    for (const Case& c : cases)
+        for (bool white : {true, false})
+            EXPECT_EQ(withCounts(c.counts, white).materialIdIsExact(), c.exact)
+                << c.counts.queens << "Q " << c.counts.bishops << "B " << c.counts.knights << "N "
+                << c.counts.rooks << "R " << c.counts.pawns << "P " << (white ? "White" : "Black");
+}
+
+// Over one side's counts up to past every digit's limit, a material is exact
+// just when reading the digits back from its identifier gives its counts; so
+// no two exact materials share an identifier.
+TEST(MaterialId, ExactMaterialIsWhatTheIdentifierReadsBack) {
+    auto readBack = [](unsigned side) {
+        Counts c{};
+        c.queens = static_cast<int>(side / 5903), side %= 5903;
+        c.bishops = static_cast<int>(side / 767), side %= 767;
+        c.knights = static_cast<int>(side / 91), side %= 91;
+        c.rooks = static_cast<int>(side / 9), side %= 9;
+        c.pawns = static_cast<int>(side);
+        return c;
+    };
+    const Counts none{};
+    int exact = 0;
+    for (bool white : {true, false}) {
+        Counts c{};
+        for (c.queens = 0; c.queens <= 11; c.queens++)
+            for (c.bishops = 0; c.bishops <= 8; c.bishops++)
+                for (c.knights = 0; c.knights <= 9; c.knights++)
+                    for (c.rooks = 0; c.rooks <= 10; c.rooks++)
+                        for (c.pawns = 0; c.pawns <= 9; c.pawns++) {
+                            // The identifier as the weights give it, wrapping at 32 bits.
+                            const unsigned side = 5903u * c.queens + 767u * c.bishops + 91u * c.knights +
+                                                  9u * c.rooks + unsigned(c.pawns);
+                            const unsigned id = white ? side : side * 65536u;
+                            const bool readsBack = readBack(id & 0xffff) == (white ? c : none) &&
+                                                   readBack(id >> 16) == (white ? none : c);
+                            const bool got = withCounts(c, white).materialIdIsExact();
+                            ASSERT_EQ(got, readsBack) << c.queens << "Q " << c.bishops << "B " << c.knights
+                                                      << "N " << c.rooks << "R " << c.pawns << "P "
+                                                      << (white ? "White" : "Black");
+                            exact += got;
+                        }
+    }
+    EXPECT_GT(exact, 0);
+}

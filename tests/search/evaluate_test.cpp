@@ -392,6 +392,61 @@ TEST_F(EvaluateCacheTest, MaterialRecordIsReplacedOnACollision) {
     EXPECT_EQ(slot->id, first->materialId);
 }
 
+// Material whose identifier also names other material (nine pawns weigh a
+// rook, eight bishops a queen, two knights, five rooks and six pawns) gets a
+// record of its own: in either order, neither position reads or replaces the
+// other's record, and the cache keeps the record of the material its
+// identifier names.
+TEST_F(EvaluateCacheTest, MaterialTheIdentifierCannotNameHasARecordOfItsOwn) {
+    if constexpr (release101)
+        GTEST_SKIP() << "the older release has no material cache";
+    struct Case {
+        const char* named;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "4k3/8/8/8/8/PPPPPPPP/P7/4K3 w - - 0 1"},
+        {"7k/8/8/8/8/NNRRRRR1/PPPPPP2/Q3K3 w - - 0 1", "4k3/8/8/8/8/8/BBBBBBBB/4K3 w - - 0 1"},
+        {"b3k3/ppppppp1/rrrrr3/8/8/8/8/7K b - - 0 1", "n3k3/nnnnnnnn/8/8/8/8/8/4K3 b - - 0 1"},
+        // Eleven queens and more spill into Black's pawn digit.
+        {"4k3/4p3/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/RRRPPP2/NNNNNRRR/QQQQQQQN/QQQQK3 w - - 0 1"},
+    };
+    auto inCache = [](const Evaluate::MaterialEntry* entry) {
+        return entry >= Evaluate::materialHashTable.data() &&
+               entry < Evaluate::materialHashTable.data() + Evaluate::materialHashTable.size();
+    };
+    for (const Case& c : cases) {
+        const Position named = fen(c.named);
+        const Position other = fen(c.other);
+        ASSERT_EQ(named.materialId, other.materialId) << c.other;
+        ASSERT_TRUE(named.materialIdIsExact()) << c.named;
+        ASSERT_FALSE(other.materialIdIsExact()) << c.other;
+        Evaluate::initTables();
+        const int namedScore = evaluate(named);
+        Evaluate::initTables();
+        const int otherScore = evaluate(other);
+
+        for (bool namedFirst : {true, false}) {
+            Evaluate::initTables();
+            Evaluate e;
+            const Position& first = namedFirst ? named : other;
+            const Position& second = namedFirst ? other : named;
+            e.evaluatePosition(first);
+            e.evaluatePosition(second);
+            EXPECT_EQ(e.evaluatePosition(named), namedScore) << c.named;
+            const Evaluate::MaterialEntry* slot = e.materialEntry;
+            EXPECT_TRUE(inCache(slot)) << c.named;
+            EXPECT_EQ(e.evaluatePosition(other), otherScore) << c.other;
+            EXPECT_FALSE(inCache(e.materialEntry)) << c.other;
+            Evaluate::MaterialEntry fresh{};
+            Evaluate::buildMaterialEntry(other, fresh);
+            EXPECT_TRUE(sameMaterialEntry(*e.materialEntry, fresh)) << c.other;
+            Evaluate::buildMaterialEntry(named, fresh);
+            EXPECT_TRUE(sameMaterialEntry(*slot, fresh)) << c.named;
+        }
+    }
+}
+
 TEST_F(EvaluateCacheTest, PawnRecordIsSharedByTheSamePawns) {
     Position a = fen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     Position b = fen("r2qkb1r/pppp1ppp/2b2n2/4p3/4P3/2N5/PPPP1PPP/R1BQKB1R b KQkq - 4 4");

@@ -535,6 +535,42 @@ TEST(Signature, SameSearchSamePrincipalVariations) {
     EXPECT_GE(lines[0].back().size(), 4u); // a line of several moves and the score
 }
 
+// Nine pawns weigh a rook in the material identifier. Searching them first
+// leaves the search of a rook ending exactly as it is in fresh caches, and
+// the other way round: each material keeps its own evaluation.
+TEST(Signature, SearchesOfMaterialSharingAnIdentifierStayApart) {
+    const char* rook = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
+    const char* ninePawns = "4k3/8/8/8/8/PPPPPPPP/P7/4K3 w - - 0 1";
+    struct Result {
+        std::string move;
+        int score;
+        std::uint64_t nodes;
+        bool operator==(const Result&) const = default;
+    };
+    auto run = [](const char* fen, int depth) {
+        SearchSetup s(fen);
+        const Move m = s.run(depth);
+        return Result{uci(m), m.score, s.search->getTotalNodes()};
+    };
+    Evaluate::initTables();
+    const Result rookFresh = run(rook, 4);
+    Evaluate::initTables();
+    const Result pawnsFresh = run(ninePawns, 4);
+    if constexpr (!release101) {
+        EXPECT_EQ(rookFresh.score, 990);
+    }
+
+    Evaluate::initTables();
+    run(ninePawns, 1);
+    const Result rookAfter = run(rook, 4);
+    EXPECT_EQ(rookAfter, rookFresh) << rookAfter.score << " instead of " << rookFresh.score;
+    Evaluate::initTables();
+    run(rook, 1);
+    const Result pawnsAfter = run(ninePawns, 4);
+    EXPECT_EQ(pawnsAfter, pawnsFresh) << pawnsAfter.score << " instead of " << pawnsFresh.score;
+    Evaluate::initTables();
+}
+
 // The signature: fixed-depth searches give the same move, score and node
 // count on every build. A change to these numbers is a change of behaviour;
 // the older release searches and evaluates differently and has its own.
