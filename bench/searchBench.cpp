@@ -52,9 +52,7 @@ int main(int argc, char** argv) {
         Search search(root, keys, 0, tt, ht);
 
         Position pos = root;
-        MoveGen::MoveList moves;
-        MoveGen::pseudoLegalMoves(pos, moves);
-        MoveGen::keepLegal(pos, moves);
+        const MoveGen::MoveList moves = MoveGen::legalMoves(pos);
 
         tt.nextGeneration();
         const auto start = std::chrono::steady_clock::now();

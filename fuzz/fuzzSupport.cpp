@@ -77,13 +77,6 @@ bool samePosition(const Position& a, const Position& b) {
            a.blackPawnMaterial == b.blackPawnMaterial;
 }
 
-MoveGen::MoveList legalMoves(Position& pos) {
-    MoveGen::MoveList moves;
-    MoveGen::pseudoLegalMoves(pos, moves);
-    MoveGen::keepLegal(pos, moves);
-    return moves;
-}
-
 const std::string& scratchFile() {
     if (scratchName.empty()) {
         const char* dir = std::getenv("TMPDIR");

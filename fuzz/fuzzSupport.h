@@ -10,7 +10,6 @@
 #include <ostream>
 #include <string>
 
-#include "moveGen.h"
 #include "position.h"
 
 namespace Fuzz {
@@ -26,8 +25,6 @@ void check(bool ok, const char* what, const std::string& detail);
 
 // Whether two positions agree in every field.
 bool samePosition(const Position& a, const Position& b);
-
-MoveGen::MoveList legalMoves(Position& pos);
 
 // A file of this process's own under the temporary directory, removed at exit.
 const std::string& scratchFile();

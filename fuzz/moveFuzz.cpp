@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fuzz::check(Fuzz::samePosition(pos, original), "parseMove changed the position", text);
         if (m == Move())
             continue;
-        MoveGen::MoveList legal = Fuzz::legalMoves(pos);
+        MoveGen::MoveList legal = MoveGen::legalMoves(pos);
         Fuzz::check(std::find(legal.moves, legal.moves + legal.count, m) != legal.moves + legal.count,
                     "parseMove gave a move that is not legal", text + " in " + fen);
         for (bool longForm : {false, true}) {

@@ -63,6 +63,9 @@ public:
         return bishopAttackTables[sq][((occupied & bishopMasks[sq]) * bishopMagics[sq]) >>
                                       (64 - bishopIndexBits[sq])];
     }
+    static U64 queenAttacks(int sq, U64 occupied) {
+        return rookAttacks(sq, occupied) | bishopAttacks(sq, occupied);
+    }
 
     static int popCount(U64 b) {
 #ifdef __POPCNT__

@@ -26,10 +26,6 @@ constexpr U64 bit(int sq) { return 1ULL << sq; }
 // Shift by a signed pawn step.
 constexpr U64 shift(U64 b, int step) { return step > 0 ? b << step : b >> -step; }
 
-U64 queenAttacks(int sq, U64 occupied) {
-    return BitBoard::rookAttacks(sq, occupied) | BitBoard::bishopAttacks(sq, occupied);
-}
-
 constexpr bool isRookStep(int d) { return d == 1 || d == -1 || d == 8 || d == -8; }
 constexpr bool isBishopStep(int d) { return d == 7 || d == -7 || d == 9 || d == -9; }
 
@@ -148,7 +144,7 @@ struct Writer {
     // Queens, then rooks, then bishops, each to the squares it attacks within
     // allowed.
     bool sliders(const U64* pb, U64 occupied, U64 allowed) {
-        return each(pb[S::queen], [=](int sq) { return queenAttacks(sq, occupied) & allowed; }) ||
+        return each(pb[S::queen], [=](int sq) { return BitBoard::queenAttacks(sq, occupied) & allowed; }) ||
                each(pb[S::rook], [=](int sq) { return BitBoard::rookAttacks(sq, occupied) & allowed; }) ||
                each(pb[S::bishop], [=](int sq) { return BitBoard::bishopAttacks(sq, occupied) & allowed; });
     }
@@ -347,7 +343,9 @@ bool capturesChecks(const Position& pos, MoveList& list) {
         const U64 t = attacks & notOwn;
         return (discovery & bit(sq)) ? t : t & (checks | enemy);
     };
-    const auto queens = [&](int sq) { return reach(sq, queenAttacks(sq, occupied), rookLines | diagonals); };
+    const auto queens = [&](int sq) {
+        return reach(sq, BitBoard::queenAttacks(sq, occupied), rookLines | diagonals);
+    };
     const auto rooks = [&](int sq) { return reach(sq, BitBoard::rookAttacks(sq, occupied), rookLines); };
     const auto bishops = [&](int sq) { return reach(sq, BitBoard::bishopAttacks(sq, occupied), diagonals); };
     if (w.each(pb[S::queen], queens) || w.each(pb[S::rook], rooks) || w.each(pb[S::bishop], bishops))
@@ -563,7 +561,7 @@ struct LegalityContext {
 
     LegalityContext(const Position& pos, bool inCheck)
         : kingSq(pos.whiteToMove ? pos.whiteKingSquare : pos.blackKingSquare),
-          queenLine(queenAttacks(kingSq, pos.occupied())),
+          queenLine(BitBoard::queenAttacks(kingSq, pos.occupied())),
           epSquare(pos.epSquare), inCheck(inCheck) {
         const U64* pb = pos.pieceBitboards;
         if (pos.whiteToMove) {
@@ -624,4 +622,19 @@ void MoveGen::keepLegal(Position& pos, MoveList& list) {
             list.moves[kept++] = m;
     }
     list.count = kept;
+}
+
+MoveGen::MoveList MoveGen::legalMoves(Position& pos) {
+    MoveList moves;
+    pseudoLegalMoves(pos, moves);
+    keepLegal(pos, moves);
+    return moves;
+}
+
+Move MoveGen::legalMoveMatching(Position& pos, const Move& m) {
+    const MoveList legal = legalMoves(pos);
+    for (int i = 0; i < legal.count; i++)
+        if (legal.moves[i] == m)
+            return Move(m.from, m.to, m.promotion);
+    return Move();
 }

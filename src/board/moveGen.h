@@ -91,4 +91,12 @@ public:
     // Removes the illegal moves from a list of pseudo-legal moves, keeping
     // the order of the others. The position is restored before it returns.
     static void keepLegal(Position& pos, MoveList& list);
+
+    // The legal moves of pos, in generator order. The position is restored
+    // before it returns.
+    static MoveList legalMoves(Position& pos);
+    // The legal move of pos with m's from, to and promotion (its ordering
+    // score 0), or the empty move when there is none: how a move from outside
+    // (a table entry, a coordinate text) is checked against the position.
+    static Move legalMoveMatching(Position& pos, const Move& m);
 };

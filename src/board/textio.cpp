@@ -9,13 +9,11 @@
 
 namespace {
 
-// The legal moves of pos, in generator order.
+// The legal moves of pos, in generator order, found on a copy: the caller's
+// position is never touched.
 MoveGen::MoveList legalMoveList(const Position& pos) {
-    MoveGen::MoveList moves;
-    MoveGen::pseudoLegalMoves(pos, moves);
     Position work(pos);
-    MoveGen::keepLegal(work, moves);
-    return moves;
+    return MoveGen::legalMoves(work);
 }
 
 // Whether a pawn of the side not to move can have just stepped over ep: the

@@ -43,9 +43,7 @@ void Book::getBookMove(Position& pos, Move& result) {
         return;
     const std::vector<BookEntry>& entries = it->second;
 
-    MoveGen::MoveList legalMoves;
-    MoveGen::pseudoLegalMoves(pos, legalMoves);
-    MoveGen::keepLegal(pos, legalMoves);
+    const MoveGen::MoveList legalMoves = MoveGen::legalMoves(pos);
 
     // A stored move that is illegal here means another position shares this
     // key; then none of its entries can be trusted.

@@ -243,10 +243,8 @@ void EngineControl::startThread(int minTimeLimit, int maxTimeLimit, int maxDepth
     search->attachListener(std::make_shared<SearchListener>(out, outputMutex));
     search->setStrength(playStrength, randomSeed);
 
-    auto rootMoves = std::make_shared<MoveGen::MoveList>();
     Position pos = rootPos;
-    MoveGen::pseudoLegalMoves(pos, *rootMoves);
-    MoveGen::keepLegal(pos, *rootMoves);
+    auto rootMoves = std::make_shared<MoveGen::MoveList>(MoveGen::legalMoves(pos));
     if (!rootMoveFilter.empty())
         keepSearchMoves(*rootMoves, rootMoveFilter);
 
@@ -317,19 +315,7 @@ Move EngineControl::findPonderMove(Position pos, const Move& best) {
     pos.makeMove(best, ui);
     TranspositionTable::Entry entry;
     hashTable.probe(pos.tableKey(), entry);
-    Move ret;
-    if (entry.type != ENTRY_EMPTY) {
-        const Move m = entry.getMove();
-        MoveGen::MoveList legal;
-        MoveGen::pseudoLegalMoves(pos, legal);
-        MoveGen::keepLegal(pos, legal);
-        for (int i = 0; i < legal.count; i++) {
-            if (legal.moves[i] == m) {
-                ret = Move(m.from, m.to, m.promotion);
-                break;
-            }
-        }
-    }
+    const Move ret = entry.type == ENTRY_EMPTY ? Move() : MoveGen::legalMoveMatching(pos, entry.getMove());
     pos.unmakeMove(best, ui);
     return ret;
 }

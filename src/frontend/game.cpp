@@ -21,13 +21,6 @@ std::string argumentOf(const std::string& cmd) {
     return blank == std::string::npos ? cmd : cmd.substr(blank + 1);
 }
 
-MoveGen::MoveList legalMoves(Position& pos) {
-    MoveGen::MoveList moves;
-    MoveGen::pseudoLegalMoves(pos, moves);
-    MoveGen::keepLegal(pos, moves);
-    return moves;
-}
-
 // The identity a repetition is judged by: placement, side to move, castle
 // rights and en-passant square; clocks and keys do not count.
 bool samePosition(const Position& a, const Position& b) {
@@ -265,7 +258,7 @@ bool Game::repetitionClaimValid(const Move& m) const {
 }
 
 int Game::getGameState() {
-    MoveGen::MoveList moves = legalMoves(pos);
+    const MoveGen::MoveList moves = MoveGen::legalMoves(pos);
     if (moves.count == 0) {
         if (MoveGen::sideToMoveInCheck(pos))
             return pos.whiteToMove ? BLACK_MATES : WHITE_MATES;
@@ -415,7 +408,7 @@ std::uint64_t Game::perft(Position& pos, int depth) {
     // A negative depth is answered like depth 0 instead of recursing without end.
     if (depth <= 0)
         return 1;
-    MoveGen::MoveList moves = legalMoves(pos);
+    const MoveGen::MoveList moves = MoveGen::legalMoves(pos);
     if (depth == 1)
         return static_cast<std::uint64_t>(moves.count);
     std::uint64_t nodes = 0;

@@ -10,9 +10,7 @@ namespace {
 
 // The legal moves of pos, with the search's ordering scores at the root.
 MoveGen::MoveList scoredRootMoves(Search& sc, Position& pos) {
-    MoveGen::MoveList moves;
-    MoveGen::pseudoLegalMoves(pos, moves);
-    MoveGen::keepLegal(pos, moves);
+    MoveGen::MoveList moves = MoveGen::legalMoves(pos);
     sc.scoreMoves(moves, 0, 0);
     return moves;
 }

@@ -62,17 +62,12 @@ bool replayMove(Position& pos, const Move& m) {
         makeNullMove(pos);
         return true;
     }
-    MoveGen::MoveList moves;
-    MoveGen::pseudoLegalMoves(pos, moves);
-    MoveGen::keepLegal(pos, moves);
-    for (int k = 0; k < moves.count; k++) {
-        if (moves.moves[k] == m) {
-            UndoInfo ui;
-            pos.makeMove(moves.moves[k], ui);
-            return true;
-        }
-    }
-    return false;
+    const Move legal = MoveGen::legalMoveMatching(pos, m);
+    if (legal.isEmpty())
+        return false;
+    UndoInfo ui;
+    pos.makeMove(legal, ui);
+    return true;
 }
 
 } // namespace

@@ -24,17 +24,6 @@ std::string joinWords(const std::vector<std::string>& words, std::size_t from, s
     return ret;
 }
 
-// The legal move of pos that m names (from, to, promotion), or the empty move.
-Move legalMoveMatching(Position& pos, const Move& m) {
-    MoveGen::MoveList legal;
-    MoveGen::pseudoLegalMoves(pos, legal);
-    MoveGen::keepLegal(pos, legal);
-    for (int i = 0; i < legal.count; i++)
-        if (legal.moves[i] == m)
-            return Move(m.from, m.to, m.promotion);
-    return Move();
-}
-
 } // namespace
 
 UciLoop::UciLoop() : position(TextIO::fromFEN(startPositionFEN)) {}
@@ -184,7 +173,7 @@ void UciLoop::setPosition(const std::vector<std::string>& words) {
     if (next >= words.size() || words[next] != "moves")
         return;
     for (std::size_t i = next + 1; i < words.size(); i++) {
-        const Move m = legalMoveMatching(pos, TextIO::parseUCIMove(words[i]));
+        const Move m = MoveGen::legalMoveMatching(pos, TextIO::parseUCIMove(words[i]));
         if (m.isEmpty())
             break;
         moves.push_back(m);

@@ -111,7 +111,10 @@ constexpr U64 cornerH1 = squareBit(6) | squareBit(7) | squareBit(14) | squareBit
 int Evaluate::endgameScore(const Position& pos, int s) {
     if (pos.whiteMaterial + pos.blackMaterial > 3558)
         return s;
+    return smallMaterialScore(pos, s);
+}
 
+int Evaluate::smallMaterialScore(const Position& pos, int s) {
     const int wK = pos.whiteKingSquare;
     const int bK = pos.blackKingSquare;
     const bool wtm = pos.whiteToMove;

@@ -210,14 +210,14 @@ int Evaluate::pieceSquareScore(const Position& pos) {
     U64 occ = pos.occupied();
     for (U64 m = pos.pieceBitboards[P::WHITE_QUEEN]; m != 0; m &= m - 1) {
         int sq = BitBoard::lowestSquare(m);
-        U64 a = BitBoard::rookAttacks(sq, occ) | BitBoard::bishopAttacks(sq, occ);
+        U64 a = BitBoard::queenAttacks(sq, occ);
         wAttacks |= a;
         s += queenMobility[BitBoard::popCount(a & ~(pos.whiteOccupied | bPawnAttacks))];
         wKingAttacks += 2 * BitBoard::popCount(a & bKingZone);
     }
     for (U64 m = pos.pieceBitboards[P::BLACK_QUEEN]; m != 0; m &= m - 1) {
         int sq = BitBoard::lowestSquare(m);
-        U64 a = BitBoard::rookAttacks(sq, occ) | BitBoard::bishopAttacks(sq, occ);
+        U64 a = BitBoard::queenAttacks(sq, occ);
         bAttacks |= a;
         s -= queenMobility[BitBoard::popCount(a & ~(pos.blackOccupied | wPawnAttacks))];
         bKingAttacks += 2 * BitBoard::popCount(a & wKingZone);

@@ -134,6 +134,10 @@ public:
     const MaterialEntry* materialEntry = nullptr;
 
 private:
+    // endgameScore once little material is left. Apart, so that the common
+    // early return above it costs no more than the comparison.
+    static int smallMaterialScore(const Position& pos, int s);
+
     // The record of a position that does not use the material cache (every
     // position in the older release, which has none), rebuilt at each
     // evaluation.

@@ -170,13 +170,8 @@ int Search::alphaBeta(int alpha, int beta, int ply, int depth, int recaptureSqua
     // C. Fifty-move rule.
     const std::uint64_t key = position.tableKey();
     if (position.halfMoveClock >= 100) {
-        if (inCheck) {
-            MoveGen::MoveList moves;
-            MoveGen::pseudoLegalMoves(position, moves);
-            MoveGen::keepLegal(position, moves);
-            if (moves.count == 0)
-                return ply - 31999;
-        }
+        if (inCheck && MoveGen::legalMoves(position).count == 0)
+            return ply - 31999;
         return 0;
     }
 

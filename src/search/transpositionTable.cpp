@@ -19,21 +19,6 @@ constexpr int mateStoreLimit = 31000;
 // Depth histogram of printStatistics covers depths 0..159.
 constexpr int statisticsDepths = 160;
 
-// The legal move of pos with m's from, to and promotion, if there is one.
-bool findLegal(Position& pos, const Move& m, Move& found) {
-    MoveGen::MoveList moves;
-    MoveGen::pseudoLegalMoves(pos, moves);
-    MoveGen::keepLegal(pos, moves);
-    for (int i = 0; i < moves.count; i++) {
-        const Move& c = moves.moves[i];
-        if (c.from == m.from && c.to == m.to && c.promotion == m.promotion) {
-            found = c;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool contains(const std::vector<std::uint64_t>& keys, std::uint64_t key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
@@ -190,7 +175,8 @@ void TranspositionTable::pvMoves(const Position& rootPos, const Move& first, std
         probe(pos.tableKey(), ent);
         if (ent.type == ENTRY_EMPTY)
             break;
-        if (!findLegal(pos, ent.getMove(), m))
+        m = MoveGen::legalMoveMatching(pos, ent.getMove());
+        if (m.isEmpty())
             break;
     }
 }
@@ -203,8 +189,8 @@ std::string TranspositionTable::principalVariationText(const Position& rootPos) 
     Entry ent;
     probe(pos.tableKey(), ent);
     while (ent.type != ENTRY_EMPTY) {
-        Move m;
-        if (!findLegal(pos, ent.getMove(), m))
+        const Move m = MoveGen::legalMoveMatching(pos, ent.getMove());
+        if (m.isEmpty())
             break;
         if (repeated)
             break;

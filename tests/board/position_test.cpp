@@ -174,7 +174,7 @@ std::vector<Move> pseudoLegalMoves(const Position& pos) {
             break;
         }
         case P::WHITE_QUEEN:
-            addAll(from, (BitBoard::rookAttacks(from, occ) | BitBoard::bishopAttacks(from, occ)) & targets);
+            addAll(from, BitBoard::queenAttacks(from, occ) & targets);
             break;
         case P::WHITE_ROOK: addAll(from, BitBoard::rookAttacks(from, occ) & targets); break;
         case P::WHITE_BISHOP: addAll(from, BitBoard::bishopAttacks(from, occ) & targets); break;
