@@ -21,6 +21,16 @@ std::string argumentOf(const std::string& cmd) {
     return blank == std::string::npos ? cmd : cmd.substr(blank + 1);
 }
 
+// The number argument of cmd ("time", "perft") into value. A text that is no
+// number is reported, and the command then counts as not handled.
+bool numberArgument(const std::string& cmd, int& value) {
+    const std::string arg = argumentOf(cmd);
+    if (stringToInt(arg, value))
+        return true;
+    std::cout << "Can not parse number: " << arg << std::endl;
+    return false;
+}
+
 // The identity a repetition is judged by: placement, side to move, castle
 // rights and en-passant square; clocks and keys do not count.
 bool samePosition(const Position& a, const Position& b) {
@@ -123,23 +133,17 @@ bool Game::handleCommand(const std::string& cmd) {
     if (hasPrefix(cmd, "book"))
         return handleBookCommand(argumentOf(cmd));
     if (hasPrefix(cmd, "time")) {
-        const std::string arg = argumentOf(cmd);
         int t = 0;
-        if (!stringToInt(arg, t)) {
-            std::cout << "Can not parse number: " << arg << std::endl;
+        if (!numberArgument(cmd, t))
             return false;
-        }
         whitePlayer->setTimeLimits(t, t);
         blackPlayer->setTimeLimits(t, t);
         return true;
     }
     if (hasPrefix(cmd, "perft ")) {
-        const std::string arg = argumentOf(cmd);
         int depth = 0;
-        if (!stringToInt(arg, depth)) {
-            std::cout << "Can not parse number: " << arg << std::endl;
+        if (!numberArgument(cmd, depth))
             return false;
-        }
         const std::int64_t t0 = nowMillis();
         const std::uint64_t nodes = perft(pos, depth);
         const std::int64_t t1 = nowMillis();
@@ -272,7 +276,11 @@ int Game::getGameState() {
 }
 
 std::string Game::getGameStateString() {
-    switch (getGameState()) {
+    return gameStateText(getGameState());
+}
+
+std::string Game::gameStateText(int state) const {
+    switch (state) {
     case WHITE_MATES:
         return "Game over, white mates!";
     case BLACK_MATES:
@@ -335,7 +343,9 @@ Position Game::firstPosition() const {
 std::string Game::moveListString() {
     std::string ret;
     Position p = firstPosition();
-    std::string w, b;
+    // White's move waits for Black's; a line is written with Black's move,
+    // or at the end for a White move still waiting.
+    std::string w;
     for (int i = 0; i < currentMove; i++) {
         std::string s = TextIO::moveString(p, moveList[i], false);
         if (drawOfferList[i])
@@ -343,21 +353,14 @@ std::string Game::moveListString() {
         if (p.whiteToMove) {
             w = s;
         } else {
-            b = s;
-            if (w.empty())
-                w = "...";
-            appendMoveLine(ret, p.fullMoveNumber, w, b);
+            appendMoveLine(ret, p.fullMoveNumber, w.empty() ? "..." : w, s);
             w.clear();
-            b.clear();
         }
         UndoInfo ui;
         p.makeMove(moveList[i], ui);
     }
-    if (!w.empty() || !b.empty()) {
-        if (w.empty())
-            w = "...";
-        appendMoveLine(ret, p.fullMoveNumber, w, b);
-    }
+    if (!w.empty())
+        appendMoveLine(ret, p.fullMoveNumber, w, "");
     const std::string result = resultString();
     if (result != "*")
         ret += result + "\n";
@@ -399,9 +402,7 @@ bool Game::noMatingMaterial() const {
         return true;
     if (knights != 0)
         return false;
-    constexpr U64 darkSquares = 0xaa55aa55aa55aa55ULL;
-    constexpr U64 lightSquares = 0x55aa55aa55aa55aaULL;
-    return (bishops & ~darkSquares) == 0 || (bishops & ~lightSquares) == 0;
+    return (bishops & ~BitBoard::darkSquares) == 0 || (bishops & ~BitBoard::lightSquares) == 0;
 }
 
 std::uint64_t Game::perft(Position& pos, int depth) {

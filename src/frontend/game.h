@@ -89,6 +89,11 @@ public:
     bool pendingDrawOffer = false; // carried by the next move played
     int drawState = GAME_ALIVE;
 
+protected:
+    // The game-over line for a getGameState() result; empty for GAME_ALIVE and
+    // for any value outside the codes.
+    std::string gameStateText(int state) const;
+
 private:
     // The game's first position: pos with every played move taken back.
     Position firstPosition() const;

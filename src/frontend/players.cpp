@@ -8,11 +8,24 @@
 
 namespace {
 
-// The legal moves of pos, with the search's ordering scores at the root.
-MoveGen::MoveList scoredRootMoves(Search& sc, Position& pos) {
-    MoveGen::MoveList moves = MoveGen::legalMoves(pos);
-    sc.scoreMoves(moves, 0, 0);
-    return moves;
+// A search of pos behind the keyCount game keys, with the legal root moves
+// in its ordering. The search borrows the history table, so both travel
+// together; the table is heap-held so that moving the pair keeps it in place.
+struct RootSearch {
+    std::unique_ptr<HistoryTable> ht;
+    std::unique_ptr<Search> sc;
+    MoveGen::MoveList moves;
+};
+
+RootSearch startRootSearch(Position& pos, const std::vector<std::uint64_t>& keys, int keyCount,
+                           TranspositionTable& tt) {
+    tt.nextGeneration();
+    RootSearch root;
+    root.ht = std::make_unique<HistoryTable>(); // starts cleared
+    root.sc = std::make_unique<Search>(pos, keys, keyCount, tt, *root.ht);
+    root.moves = MoveGen::legalMoves(pos);
+    root.sc->scoreMoves(root.moves, 0, 0);
+    return root;
 }
 
 }
@@ -52,12 +65,9 @@ std::string ComputerPlayer::nextCommand(const Position& posIn, bool,
     for (int i = 0; i < n; i++)
         keys[i] = history[i].hashKey;
 
-    tt.nextGeneration();
     Position pos(posIn);
-    auto ht = std::make_unique<HistoryTable>();
-    ht->clear();
-    auto sc = std::make_unique<Search>(pos, keys, n, tt, *ht);
-    MoveGen::MoveList moves = scoredRootMoves(*sc, pos);
+    RootSearch root = startRootSearch(pos, keys, n, tt);
+    const MoveGen::MoveList& moves = root.moves;
     if (moves.count == 0)
         return "swap";
 
@@ -70,24 +80,24 @@ std::string ComputerPlayer::nextCommand(const Position& posIn, bool,
         }
     }
 
-    currentSearch = sc.get();
-    sc->attachListener(listener);
-    Move best;
+    currentSearch = root.sc.get();
+    root.sc->attachListener(listener);
+    std::string answer;
     if (moves.count == 1 && drawClaim(pos, keys, n, moves.moves[0]).empty()) {
-        best = moves.moves[0];
-        best.score = 0;
+        // The only move, already known to give no claim, is played unsearched.
+        answer = TextIO::moveString(pos, moves.moves[0], false);
     } else {
-        sc->setTimeLimits(minTimeMillis, maxTimeMillis);
-        best = sc->findBestMove(moves, maxDepth, maxNodes, verbose);
+        root.sc->setTimeLimits(minTimeMillis, maxTimeMillis);
+        const Move best = root.sc->findBestMove(moves, maxDepth, maxNodes, verbose);
+        answer = TextIO::moveString(pos, best, false);
+        // Only a side without an advantage settles for a draw.
+        if (best.score <= 0) {
+            const std::string claim = drawClaim(pos, keys, n, best);
+            if (!claim.empty())
+                answer = claim;
+        }
     }
     currentSearch = nullptr;
-
-    std::string answer = TextIO::moveString(pos, best, false);
-    if (best.score <= 0) {
-        const std::string claim = drawClaim(pos, keys, n, best);
-        if (!claim.empty())
-            answer = claim;
-    }
     return answer;
 }
 
@@ -114,18 +124,14 @@ std::string ComputerPlayer::drawClaim(Position& pos, std::vector<std::uint64_t>&
 }
 
 Move ComputerPlayer::analysePosition(Position& pos, int timeMillis, std::string& pvText) {
-    std::vector<std::uint64_t> keys(200, 0);
-    tt.nextGeneration();
-    auto ht = std::make_unique<HistoryTable>();
-    ht->clear();
-    auto sc = std::make_unique<Search>(pos, keys, 0, tt, *ht);
-    MoveGen::MoveList moves = scoredRootMoves(*sc, pos);
+    const std::vector<std::uint64_t> keys(200, 0);
+    RootSearch root = startRootSearch(pos, keys, 0, tt);
     pvText.clear();
-    if (moves.count == 0)
+    if (root.moves.count == 0)
         return Move();
 
-    sc->setTimeLimits(timeMillis, timeMillis);
-    const Move best = sc->findBestMove(moves, -1, -1, false);
+    root.sc->setTimeLimits(timeMillis, timeMillis);
+    const Move best = root.sc->findBestMove(root.moves, -1, -1, false);
 
     pvText = TextIO::moveString(pos, best, false);
     pvText += ' ';

@@ -40,10 +40,12 @@ void TUIGame::play() {
         std::cout << "Eval: " << evalText(eval.evaluatePosition(pos), pos.whiteToMove)
                   << std::endl;
         std::cout << TextIO::boardString(pos) << std::flush;
-        const std::string state = getGameStateString();
-        if (!state.empty())
-            std::cout << state << std::endl;
-        if (getGameState() != GAME_ALIVE)
+        // Asked once: every call generates the legal moves again.
+        const int state = getGameState();
+        const std::string stateText = gameStateText(state);
+        if (!stateText.empty())
+            std::cout << stateText << std::endl;
+        if (state != GAME_ALIVE)
             ensureHumanToMove();
 
         Player& toMove = pos.whiteToMove ? *whitePlayer : *blackPlayer;
@@ -141,12 +143,8 @@ void TUIGame::runTestSuite(const std::string& args) {
             if (line.empty() || line[0] == '#')
                 continue;
             const std::size_t bm = line.find(" bm ");
-            if (bm == std::string::npos) {
-                std::cout << "Parse error, line:" << lineNo << std::endl;
-                return;
-            }
-            const std::size_t end = line.find(';', bm);
-            if (end == std::string::npos) {
+            const std::size_t end = line.find(';', bm); // also npos when bm is
+            if (bm == std::string::npos || end == std::string::npos) {
                 std::cout << "Parse error, line:" << lineNo << std::endl;
                 return;
             }

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game.h"
 #include "globals.h"
 #include "players.h"
+#include "support/consoleStreams.h"
 #include "textio.h"
 #include "util.h"
 
@@ -33,18 +32,6 @@ public:
     std::vector<std::string> calls;
 };
 
-// Collects standard output for the lifetime of the object.
-class CaptureStdout {
-public:
-    CaptureStdout() : old(std::cout.rdbuf(buffer.rdbuf())) {}
-    ~CaptureStdout() { std::cout.rdbuf(old); }
-    std::string text() const { return buffer.str(); }
-
-private:
-    std::ostringstream buffer;
-    std::streambuf* old;
-};
-
 class GameTest : public ::testing::Test {
 protected:
     std::shared_ptr<RecordingPlayer> white = std::make_shared<RecordingPlayer>(true);
@@ -60,7 +47,7 @@ protected:
     }
     // Runs one input line and returns what it wrote.
     std::string run(const std::string& input, bool expectedResult = true) {
-        CaptureStdout out;
+        ConsoleStreams out;
         EXPECT_EQ(game.processInput(input), expectedResult) << input;
         return out.text();
     }
@@ -206,7 +193,7 @@ TEST_F(GameTest, SetposPutsTheHumanToMove) {
     auto computer = std::make_shared<RecordingPlayer>(false);
     Game g(human, computer);
     EXPECT_EQ(g.whitePlayer, human);
-    CaptureStdout out;
+    ConsoleStreams out;
     ASSERT_TRUE(g.processInput("setpos 4k3/8/8/8/8/8/8/4K2R b K - 0 1"));
     EXPECT_EQ(g.whitePlayer, computer);
     EXPECT_EQ(g.blackPlayer, human);
@@ -522,7 +509,7 @@ TEST_F(GameTest, MoveListFormat) {
     play("e4 e5 Nf3");
     EXPECT_EQ(game.moveListString(), "  1.  e4         e5        \n"
                                      "  2.  Nf3                  \n");
-    CaptureStdout out;
+    ConsoleStreams out;
     game.printMoveList();
     EXPECT_EQ(out.text(), game.moveListString());
 }

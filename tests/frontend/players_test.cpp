@@ -188,11 +188,15 @@ TEST(ComputerPlayer, DrawClaimRules) {
     Game game(human, human);
     for (const char* m : {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1"})
         ASSERT_TRUE(game.processInput(m));
+    const auto keysOf = [](const std::vector<Position>& positions) {
+        std::vector<std::uint64_t> keys;
+        for (const Position& p : positions)
+            keys.push_back(p.hashKey);
+        return keys;
+    };
     std::vector<Position> history;
     game.recentPositions(history);
-    std::vector<std::uint64_t> keys;
-    for (const Position& p : history)
-        keys.push_back(p.hashKey);
+    std::vector<std::uint64_t> keys = keysOf(history);
     const int n = static_cast<int>(keys.size());
     Position pos = game.pos;
     const std::string fen = TextIO::toFEN(pos);
@@ -203,9 +207,7 @@ TEST(ComputerPlayer, DrawClaimRules) {
 
     game.processInput("Ng8");
     game.recentPositions(history);
-    keys.clear();
-    for (const Position& p : history)
-        keys.push_back(p.hashKey);
+    keys = keysOf(history);
     pos = game.pos;
     EXPECT_EQ(ComputerPlayer::drawClaim(pos, keys, static_cast<int>(keys.size()),
                                         TextIO::parseMove(pos, "e4")),
