@@ -42,12 +42,31 @@ install_missing() {
   fi
 }
 
-configure_build() { # dir, cmake args...
+# Configures and builds dir, keeping both logs beside it; a failure shows the
+# configure log or the build's errors and ends the script. The source tree is
+# the project's unless -s names another, and -t limits the build to a
+# space-separated list of targets. Later cmake arguments override the Release
+# build type.
+cmake_build() { # [-s source dir] [-t targets] dir, cmake args...
+  src=. targets=
+  while :; do
+    case $1 in
+      -s) src=$2; shift 2 ;;
+      -t) targets=$2; shift 2 ;;
+      *) break ;;
+    esac
+  done
   dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >"$dir.configure.log" 2>&1 ||
+  cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; exit 1; }
-  cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1 ||
+  # shellcheck disable=SC2086
+  cmake --build "$dir" -j "$jobs" ${targets:+--target $targets} >"$dir.build.log" 2>&1 ||
     { grep -E -B2 -A8 'error' "$dir.build.log" | head -n 80; echo "build of $dir failed"; exit 1; }
+}
+
+# The same, then the project's own warnings from the build log.
+configure_build() { # [-s source dir] [-t targets] dir, cmake args...
+  cmake_build "$@"
   grep -E '(src|tests|tools|bench)/.*warning:' "$dir.build.log" | sort -u | head -n 20 || true
 }
 
@@ -83,14 +102,9 @@ run_tests() {
 tsan_tests="uciStress_test engineControl_test uciLoop_test"
 
 tsan_build() {
-  dir=build/tsan
   echo "== building tsan (thread)"
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNIK_BINARY_NAME=vornik64 \
-    -DVORNIK_STATIC=OFF -DVORNIK_SANITIZE=thread >"$dir.configure.log" 2>&1 ||
-    { cat "$dir.configure.log"; exit 1; }
-  # shellcheck disable=SC2086
-  cmake --build "$dir" -j "$jobs" --target $tsan_tests >"$dir.build.log" 2>&1 ||
-    { grep -E -B2 -A8 'error' "$dir.build.log" | head -n 80; echo "build of $dir failed"; exit 1; }
+  cmake_build -t "$tsan_tests" build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVORNIK_BINARY_NAME=vornik64 -DVORNIK_STATIC=OFF -DVORNIK_SANITIZE=thread
 }
 
 tsan_run() {
@@ -107,12 +121,8 @@ tsan_run() {
 fuzz_seconds=${VORNIK_FUZZ_SECONDS:-20}
 
 fuzz_build() {
-  dir=build/fuzz
   echo "== building fuzz targets (clang, address, undefined)"
-  cmake -S fuzz -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
-  cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1 ||
-    { grep -E -B2 -A8 'error' "$dir.build.log" | head -n 80; echo "build of $dir failed"; exit 1; }
+  cmake_build -s fuzz build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 }
 
 fuzz_run() {

@@ -51,7 +51,7 @@ class Tree:
     def data(self, complete=False):
         out = bytearray(self.header)
         if complete:
-            out[127] = 1
+            out[127] = 0x80  # as the completion pass leaves it; bit 0x80 alone counts
         for i, record in enumerate(self.records):
             if isinstance(record, bytes):
                 out += record

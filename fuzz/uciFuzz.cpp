@@ -12,14 +12,9 @@
 
 #include "fuzzSupport.h"
 #include "uciLoop.h"
+#include "util.h"
 
 namespace {
-
-std::string lowerCase(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // In a "setoption" line that names the hash table, every run of two or more
 // digits becomes "8": at most 9 MB.

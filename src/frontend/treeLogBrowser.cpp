@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdint>
 
-#include "chessParseError.h"
 #include "release.h"
 #include "textio.h"
 #include "treeLogReader.h"
@@ -36,8 +35,6 @@ const char* boundMark(int scoreType) {
     }
 }
 
-bool isMarker(const Move& m) { return m.from == 1 && m.to == 1; }
-
 } // namespace
 
 // --------------------------------------------------------------------- run
@@ -46,16 +43,12 @@ int TreeLogReader::run(const std::string& fileName, std::istream& in, std::ostre
     // A file that cannot be browsed ends the mode with one line, never an abort.
     try {
         TreeLogReader reader(fileName, out);
-        const Position rootPos = TextIO::fromFEN(reader.readHeader());
-        reader.mainLoop(rootPos, in);
+        reader.mainLoop(reader.root(), in);
     } catch (const BadFile& e) {
         out << e.what() << std::endl;
         return 1;
     } catch (const std::ios_base::failure& e) {
         out << "IO error: " << e.what() << std::endl;
-        return 1;
-    } catch (const ChessParseError& e) {
-        out << "Invalid FEN: " << e.what() << std::endl;
         return 1;
     }
     return 0;
@@ -271,7 +264,7 @@ void TreeLogReader::printHelp() {
 std::string TreeLogReader::moveText(const Move& m) {
     // The older release printed every move as from-to text.
     if constexpr (!release101) {
-        if (m.from == 0 && m.to == 0)
+        if (m.isEmpty())
             return "null";
         if (isMarker(m))
             return "----";
@@ -283,8 +276,7 @@ bool TreeLogReader::isMoveText(const std::string& s) {
     if (s.size() != 4)
         return false;
     const std::string t = lowerCase(s);
-    return t[0] >= 'a' && t[0] <= 'h' && t[1] >= '1' && t[1] <= '8' && t[2] >= 'a' && t[2] <= 'h' &&
-           t[3] >= '1' && t[3] <= '8';
+    return TextIO::parseSquare(t.substr(0, 2)) >= 0 && TextIO::parseSquare(t.substr(2)) >= 0;
 }
 
 std::string TreeLogReader::argumentAfterSpace(const std::string& s,
@@ -293,21 +285,16 @@ std::string TreeLogReader::argumentAfterSpace(const std::string& s,
     return blank == std::string::npos ? defaultValue : s.substr(blank + 1);
 }
 
+// A missing argument reads as blank text, which stringToInt refuses.
 int TreeLogReader::intArgument(const std::string& s, int defaultValue) {
-    const std::size_t blank = s.find(' ');
     int value;
-    if (blank != std::string::npos && stringToInt(s.substr(blank + 1), value))
-        return value;
-    return defaultValue;
+    return stringToInt(argumentAfterSpace(s, ""), value) ? value : defaultValue;
 }
 
-// Whatever parseHexU64 leaves is the key: blank text keeps the default, text
-// without a hexadecimal digit gives 0.
+// Whatever parseHexU64 leaves is the key: a missing or blank argument keeps
+// the default, text without a hexadecimal digit gives 0.
 std::uint64_t TreeLogReader::hashKeyArgument(const std::string& s, std::uint64_t defaultKey) {
-    const std::size_t blank = s.find(' ');
-    if (blank == std::string::npos)
-        return defaultKey;
-    std::string text = s.substr(blank + 1);
+    std::string text = argumentAfterSpace(s, "");
     if (hasPrefix(text, "0x"))
         text.erase(0, 2);
     std::uint64_t key = defaultKey;

@@ -38,8 +38,6 @@ constexpr std::uint32_t POINTERS_DONE = 0x80;
 constexpr std::size_t maxPendingPointers = 1000000;
 constexpr int blockSize = 4096;
 
-bool isMarker(const Move& m) { return m.from == 1 && m.to == 1; }
-
 // A pass by the side to move, as the search plays it: the side changes and
 // the en-passant square goes; the clocks count it as a quiet move. Position's
 // makeMove is not used for it, since it would treat a1 as the moving piece.
@@ -94,7 +92,7 @@ TreeLogReader::TreeLogReader(const std::string& fileName, std::ostream& out) : o
     // Everything is checked before the first write, so a file that is no
     // tree log leaves here as it came.
     try {
-        TextIO::fromFEN(readHeader());
+        rootPosition = TextIO::fromFEN(readHeader());
     } catch (const ChessParseError& e) {
         throw BadFile(std::string("Not a tree log file: invalid FEN in the header: ") + e.what());
     }

@@ -55,6 +55,11 @@ public:
         std::uint64_t positionKey = 0; // 48 bits
     };
 
+    // The marker move, from = to = 1 whatever the promotion bits hold, stands
+    // for no move and is never played. It belongs to the file layout, so all
+    // code that reads or writes tree logs asks here.
+    static constexpr bool isMarker(const Move& m) { return m.from == 1 && m.to == 1; }
+
     // A file that is no tree log, or whose records break the tree layout. The
     // message is one line saying what is wrong.
     class BadFile : public std::runtime_error {
@@ -81,6 +86,8 @@ public:
 
     // The root FEN text of the header.
     std::string readHeader();
+    // The position of that FEN, parsed once when the file was opened.
+    const Position& root() const { return rootPosition; }
     // Fills the entry that matches record i's kind; true for a start record.
     bool readEntry(int i, StartEntry& se, EndEntry& ee);
     // Both entries of the node that record i belongs to (i may be either of
@@ -138,6 +145,7 @@ private:
     std::int64_t filePos = -1;
     std::int64_t fileSize = 0;
     std::int32_t numEntries = 0;
+    Position rootPosition;
 
     std::ostream& out;
     // The children of one parent, kept for childNumber: printing a list of

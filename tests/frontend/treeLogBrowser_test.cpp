@@ -162,7 +162,7 @@ TEST(TreeLogBrowser, UpAndDown) {
         {"-1\nd 1 x", " e2e4"},     {"-1\nd 1 1 0", " d2d4 ---- g8f6"},
         {"-1\nd 2 0", " e2e4"},     {"-1\nd 5", ""},
         {"-1\nd 0 -1", " e2e4"},    {"-1\nd 3 0 0", " g1f3 d7d5"},
-        {"u 2000000000", ""},
+        {"u 2000000000", ""},       {"u ", " d2d4 ----"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commands);
@@ -172,6 +172,23 @@ TEST(TreeLogBrowser, UpAndDown) {
             expected.replace(expected.find(marker), 4, mv(marker));
         EXPECT_EQ(firstLine(parts[parts.size() - 2]), expected);
     }
+}
+
+// Four characters naming two squares, in either case; anything else goes on
+// to the letter commands. "\341" is a byte above 127, negative where char is
+// signed.
+TEST(TreeLogBrowser, MoveTextNamesTwoSquares) {
+    const struct {
+        const char* text;
+        bool isMove;
+    } cases[] = {
+        {"a1h8", true},   {"H8a1", true},  {"e2E4", true},  {"i1a1", false},    {"a1i1", false},
+        {"a0a1", false},  {"a1a9", false}, {"`1a1", false}, {"\3411a1", false}, {"a1h", false},
+        {"a1h8q", false}, {"", false},     {"h 12", false}, {"hp12", false},    {"a1 h", false},
+        {"1a1a", false},  {"aa11", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TreeLogReader::isMoveText(c.text), c.isMove) << c.text;
 }
 
 TEST(TreeLogBrowser, NumbersNameRecords) {

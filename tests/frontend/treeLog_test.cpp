@@ -424,7 +424,7 @@ TEST(TreeLogFile, UnplayableMovesEndTheReplay) {
     TempFile file(w.bytes());
     std::ostringstream out;
     TreeLogReader reader(file.path(), out);
-    const Position root = TextIO::fromFEN(reader.readHeader());
+    const Position& root = reader.root(); // the header's, not the start position
     auto fenAt = [&](int i) { return TextIO::toFEN(reader.positionAtNode(root, i)); };
 
     EXPECT_EQ(fenAt(kingStep), "8/5K2/8/8/8/7k/8/R7 b - - 1 1");

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "textio.h"
+#include "treeLogReader.h"
 
 TreeLogWriter::TreeLogWriter(const std::string& fen) : data(128, 0), root(TextIO::fromFEN(fen)) {
     data[0] = static_cast<unsigned char>(fen.size());
@@ -42,7 +43,7 @@ int TreeLogWriter::begin(const std::string& move, int alpha, int beta, int depth
         if (!white)
             pos.fullMoveNumber++;
         pos.setWhiteToMove(!white);
-    } else if (!(m.from == 1 && m.to == 1)) {
+    } else if (!TreeLogReader::isMarker(m)) {
         UndoInfo ui;
         pos.makeMove(m, ui);
     }
