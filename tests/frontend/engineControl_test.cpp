@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,9 +15,9 @@
 #include "globals.h"
 #include "moveGen.h"
 #include "release.h"
+#include "support/capturedEngine.h"
 #include "support/textLines.h"
 #include "textio.h"
-#include "uciLoop.h"
 #include "util.h"
 
 namespace {
@@ -28,25 +27,12 @@ const std::string checkmated = "k7/1Q6/1K6/8/8/8/8/8 b - - 0 1";
 const std::string stalemate = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 const std::string singleMove = "k7/8/8/8/8/8/8/1RK5 b - - 0 1"; // only a8a7
 
-int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
-    int n = 0;
-    for (const std::string& l : lines)
-        n += hasPrefix(l, prefix) ? 1 : 0;
-    return n;
-}
-
 // The position after coordinate moves from pos; fails the test at a move
 // that is not legal.
 bool playLegal(Position& pos, const std::vector<std::string>& moves, std::string& why) {
     for (const std::string& text : moves) {
-        MoveGen::MoveList legal;
-        MoveGen::pseudoLegalMoves(pos, legal);
-        MoveGen::keepLegal(pos, legal);
-        const Move m = TextIO::parseUCIMove(text);
-        bool found = false;
-        for (int i = 0; i < legal.count && !found; i++)
-            found = legal.moves[i] == m;
-        if (!found) {
+        const Move m = MoveGen::legalMoveMatching(pos, TextIO::parseUCIMove(text));
+        if (m.isEmpty()) {
             why = text + " is not legal in " + TextIO::toFEN(pos);
             return false;
         }
@@ -56,74 +42,8 @@ bool playLegal(Position& pos, const std::vector<std::string>& moves, std::string
     return true;
 }
 
-GoParams go(const std::string& line) {
-    std::vector<std::string> words;
-    UciLoop::tokenize(line, words);
-    bool ponder;
-    return UciLoop::parseGo(words, ponder);
-}
-
-// An engine writing into a string stream, read under the engine's output lock
-// while its search thread may be writing.
-class EngineControlTest : public ::testing::Test {
-protected:
-    std::ostringstream os;
-    EngineControl engine{os};
-
-    void TearDown() override { engine.haltSearch(); }
-
-    std::string output() {
-        auto guard = engine.lockOutput();
-        return os.str();
-    }
-    void clearOutput() {
-        auto guard = engine.lockOutput();
-        os.str("");
-    }
-    std::vector<std::string> lines() { return splitLines(output()); }
-    int bestmoves() { return countPrefix(lines(), "bestmove "); }
-
-    // Polls until pred holds on the output; false after the time-out.
-    bool waitFor(const std::function<bool(const std::string&)>& pred, int timeoutMs = 20000) {
-        const std::int64_t end = nowMillis() + timeoutMs;
-        while (nowMillis() < end) {
-            if (pred(output()))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return pred(output());
-    }
-    bool waitForBestmoves(int n, int timeoutMs = 20000) {
-        return waitFor([n](const std::string& s) { return countPrefix(splitLines(s), "bestmove ") >= n; },
-                       timeoutMs);
-    }
-    bool waitForText(const std::string& text) {
-        return waitFor([&text](const std::string& s) { return s.find(text) != std::string::npos; });
-    }
-
-    void search(const std::string& fen, const std::string& goLine,
-                const std::vector<Move>& moves = {}) {
-        engine.beginSearch(TextIO::fromFEN(fen), moves, go(goLine));
-    }
-    void ponder(const std::string& fen, const std::string& goLine) {
-        engine.beginPonder(TextIO::fromFEN(fen), {}, go(goLine));
-    }
-    // Runs a search of fen to its end and returns what it wrote.
-    std::string searchToEnd(const std::string& fen, const std::string& goLine) {
-        clearOutput();
-        search(fen, goLine);
-        EXPECT_TRUE(waitForBestmoves(1));
-        engine.haltSearch();
-        return output();
-    }
-    std::string lastBestmove() {
-        std::string ret;
-        for (const std::string& l : lines())
-            if (hasPrefix(l, "bestmove "))
-                ret = l;
-        return ret;
-    }
-};
+// Each test has an engine of its own, halted when the test ends.
+class EngineControlTest : public ::testing::Test, protected CapturedEngine {};
 
 // Nothing to search: the answer is the empty move and nothing else, at once
 // for a limited search and on "stop" for one that waits.

@@ -3,63 +3,28 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "engineControl.h"
 #include "globals.h"
 #include "parameters.h"
 #include "release.h"
-#include "textio.h"
+#include "support/capturedEngine.h"
+#include "support/textLines.h"
 #include "uciLoop.h"
-#include "util.h"
 
 namespace {
 
-GoParams go(const std::string& line) {
-    std::vector<std::string> words;
-    UciLoop::tokenize(line, words);
-    bool ponder;
-    return UciLoop::parseGo(words, ponder);
-}
-
-// An engine writing into a string, searched one command at a time.
-struct Engine {
-    std::ostringstream os;
-    EngineControl control{os};
-
-    ~Engine() { control.haltSearch(); }
-
-    std::string output() {
-        auto guard = control.lockOutput();
-        return os.str();
-    }
-
-    // Runs one search to its end and returns its output.
-    std::string searchToEnd(const std::string& fen, const std::string& goLine) {
-        {
-            auto guard = control.lockOutput();
-            os.str("");
-        }
-        control.beginSearch(TextIO::fromFEN(fen), {}, go(goLine));
-        const std::int64_t end = nowMillis() + 60000;
-        while (output().find("bestmove ") == std::string::npos && nowMillis() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        control.haltSearch();
-        return output();
-    }
-};
+// A depth-6 search of a middle game may take a while in a slow build.
+const int searchWaitMs = 60000;
 
 // The node count of the last principal-variation line.
 std::string lastNodes(const std::string& text) {
     static const std::regex pv("info depth \\d+ score .* nodes (\\d+) .*");
     std::string nodes;
-    std::istringstream is(text);
-    for (std::string line; std::getline(is, line);) {
+    for (const std::string& line : splitLines(text)) {
         std::smatch m;
         if (std::regex_match(line, m, pv))
             nodes = m[1];
@@ -70,8 +35,7 @@ std::string lastNodes(const std::string& text) {
 int deepestIteration(const std::string& text) {
     static const std::regex depth("info depth (\\d+)");
     int deepest = 0;
-    std::istringstream is(text);
-    for (std::string line; std::getline(is, line);) {
+    for (const std::string& line : splitLines(text)) {
         std::smatch m;
         if (std::regex_match(line, m, depth))
             deepest = std::max(deepest, std::stoi(m[1]));
@@ -87,11 +51,11 @@ const std::string middleGame = "r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP
 // search repeats a fresh engine's exactly in the older release only.
 TEST(Release, HistoryTableAcrossSearches) {
     const std::string other = "r1b2rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1B2RK1 w - - 0 9";
-    const std::string fresh = lastNodes(Engine().searchToEnd(middleGame, "go depth 6"));
+    const std::string fresh = lastNodes(CapturedEngine().searchToEnd(middleGame, "go depth 6", searchWaitMs));
     ASSERT_FALSE(fresh.empty());
-    Engine engine;
-    ASSERT_FALSE(lastNodes(engine.searchToEnd(other, "go depth 6")).empty());
-    const std::string afterOther = lastNodes(engine.searchToEnd(middleGame, "go depth 6"));
+    CapturedEngine engine;
+    ASSERT_FALSE(lastNodes(engine.searchToEnd(other, "go depth 6", searchWaitMs)).empty());
+    const std::string afterOther = lastNodes(engine.searchToEnd(middleGame, "go depth 6", searchWaitMs));
     EXPECT_EQ(afterOther == fresh, release101) << fresh << " " << afterOther;
 }
 
@@ -101,7 +65,7 @@ TEST(Release, HistoryTableAcrossSearches) {
 // limit to 2 instead, which ends this search just as soon.
 TEST(Release, SingleLegalMove) {
     const std::string singleMove = "k7/8/8/8/8/8/8/1RK5 b - - 0 1"; // only a8a7
-    const std::string text = Engine().searchToEnd(singleMove, "go movetime 30000");
+    const std::string text = CapturedEngine().searchToEnd(singleMove, "go movetime 30000", searchWaitMs);
     EXPECT_NE(text.find("bestmove a8a7"), std::string::npos) << text;
     if constexpr (release101) {
         EXPECT_EQ(deepestIteration(text), 2) << text;

@@ -7,7 +7,7 @@
 
 #include "engineControl.h"
 #include "release.h"
-#include "uciLoop.h"
+#include "support/capturedEngine.h"
 
 namespace {
 
@@ -99,10 +99,7 @@ TEST(TimeAllocationTest, KeywordLimits) {
         {"go movestogo 0 wtime 60000", 1114, 4456, -1, -1},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> words;
-        UciLoop::tokenize(c.line, words);
-        bool ponder;
-        const auto got = EngineControl::computeTimeLimits(UciLoop::parseGo(words, ponder), true, false);
+        const auto got = EngineControl::computeTimeLimits(go(c.line), true, false);
         EXPECT_EQ(got.minTimeMs, c.minTime) << c.line;
         EXPECT_EQ(got.maxTimeMs, c.maxTime) << c.line;
         EXPECT_EQ(got.depth, c.depth) << c.line;

@@ -8,6 +8,7 @@
 #include "engineControl.h"
 #include "globals.h"
 #include "release.h"
+#include "support/textLines.h"
 #include "textio.h"
 #include "uciLoop.h"
 #include "util.h"
@@ -256,13 +257,7 @@ TEST(UciLoopTest, EndOfInputHaltsTheSearch) {
     for (const char* input : {"go infinite\n", "go ponder\n", "go infinite\nstop\nstop\n",
                               "go infinite\nquit\n", "go ponder\nponderhit\nponderhit\nstop\n"}) {
         const std::string out = runLoop(std::string("position startpos\n") + input);
-        std::istringstream lines(out);
-        std::string line;
-        int bestmoves = 0;
-        while (std::getline(lines, line))
-            if (hasPrefix(line, "bestmove "))
-                bestmoves++;
-        EXPECT_EQ(bestmoves, 1) << input;
+        EXPECT_EQ(countPrefix(splitLines(out), "bestmove "), 1) << input;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -13,6 +14,7 @@
 
 #include "globals.h"
 #include "moveGen.h"
+#include "support/textLines.h"
 #include "textio.h"
 #include "uciLoop.h"
 #include "util.h"
@@ -57,9 +59,16 @@ private:
     bool closed = false;
 };
 
+// A "go" as sent: the position it searches and the moves it restricts the
+// root to, if any.
+struct GoRoot {
+    Position pos;
+    std::vector<std::string> searchMoves;
+};
+
 struct Script {
     std::vector<std::string> commands;
-    std::vector<Position> goRoots; // the root of each "go", in order
+    std::vector<GoRoot> goRoots; // in the order of the "go" commands
     int isready = 0;
 };
 
@@ -105,8 +114,16 @@ Script makeScript(unsigned seed, int count) {
             }
             s.commands.push_back(cmd);
         } else if (r < 5) {
-            s.commands.push_back(goes[rnd() % goes.size()]);
-            s.goRoots.push_back(root);
+            const std::string& cmd = goes[rnd() % goes.size()];
+            s.commands.push_back(cmd);
+            GoRoot g{root, {}};
+            // The script's move lists run to the end of the line.
+            std::vector<std::string> words;
+            splitWords(cmd, words);
+            const auto list = std::find(words.begin(), words.end(), "searchmoves");
+            if (list != words.end())
+                g.searchMoves.assign(list + 1, words.end());
+            s.goRoots.push_back(g);
         } else {
             s.commands.push_back(others[rnd() % others.size()]);
             if (s.commands.back() == "isready")
@@ -116,25 +133,26 @@ Script makeScript(unsigned seed, int count) {
     return s;
 }
 
-bool isLegalAnswer(Position pos, const std::string& text) {
-    MoveGen::MoveList legal;
-    MoveGen::pseudoLegalMoves(pos, legal);
-    MoveGen::keepLegal(pos, legal);
-    if (text == "0000")
-        return true; // an empty root, or a "searchmoves" list naming no legal move
-    const Move m = TextIO::parseUCIMove(text);
-    for (int i = 0; i < legal.count; i++)
-        if (legal.moves[i] == m)
-            return true;
-    return false;
+bool isLegal(Position pos, const std::string& text) {
+    return !MoveGen::legalMoveMatching(pos, TextIO::parseUCIMove(text)).isEmpty();
+}
+
+// The empty move answers only a root with nothing to search: no legal move,
+// or a "searchmoves" list that names none.
+bool isLegalAnswer(const GoRoot& g, const std::string& text) {
+    if (text != "0000")
+        return isLegal(g.pos, text);
+    Position pos = g.pos;
+    if (MoveGen::legalMoves(pos).count == 0)
+        return true;
+    return !g.searchMoves.empty() && std::none_of(g.searchMoves.begin(), g.searchMoves.end(),
+                                                  [&g](const std::string& m) { return isLegal(g.pos, m); });
 }
 
 void checkOutput(const Script& s, const std::string& out) {
-    std::istringstream is(out);
-    std::string line;
     std::size_t bestmoves = 0;
     int readyoks = 0;
-    while (std::getline(is, line)) {
+    for (const std::string& line : splitLines(out)) {
         if (line == "readyok") {
             readyoks++;
         } else if (hasPrefix(line, "bestmove ")) {
@@ -143,7 +161,7 @@ void checkOutput(const Script& s, const std::string& out) {
             ASSERT_LT(bestmoves, s.goRoots.size()) << "more answers than searches";
             EXPECT_TRUE(words.size() == 2 || (words.size() == 4 && words[2] == "ponder")) << line;
             EXPECT_TRUE(isLegalAnswer(s.goRoots[bestmoves], words[1]))
-                << line << " in " << TextIO::toFEN(s.goRoots[bestmoves]);
+                << line << " in " << TextIO::toFEN(s.goRoots[bestmoves].pos);
             bestmoves++;
         } else {
             EXPECT_TRUE(hasPrefix(line, "info depth ") || hasPrefix(line, "info currmove ") ||

@@ -96,9 +96,7 @@ TEST(Release, AspirationAndResearchDeltas) {
         SearchAt s(c.fen);
         auto recorder = std::make_shared<PVRecorder>();
         s.search.attachListener(recorder);
-        MoveGen::MoveList moves;
-        MoveGen::pseudoLegalMoves(s.pos, moves);
-        MoveGen::keepLegal(s.pos, moves);
+        const MoveGen::MoveList moves = MoveGen::legalMoves(s.pos);
         s.tt.nextGeneration();
         s.search.findBestMove(moves, 2, -1, false);
         EXPECT_EQ(recorder->text, release101 ? c.reports101 : c.reports) << c.fen;

@@ -44,13 +44,6 @@ struct Recorder : Search::Listener {
     void reportStats(std::uint64_t, int, int) override { stats++; }
 };
 
-MoveGen::MoveList legalMoves(Position pos) {
-    MoveGen::MoveList moves;
-    MoveGen::pseudoLegalMoves(pos, moves);
-    MoveGen::keepLegal(pos, moves);
-    return moves;
-}
-
 // A search over a position with its own tables and a recording listener.
 struct SearchSetup {
     Position root;
@@ -71,7 +64,7 @@ struct SearchSetup {
 
     Move run(int depth, std::int64_t nodes = -1) {
         tt.nextGeneration();
-        return search->findBestMove(legalMoves(root), depth, nodes, false);
+        return search->findBestMove(MoveGen::legalMoves(root), depth, nodes, false);
     }
 };
 
@@ -340,7 +333,7 @@ TEST(RootSearch, DepthLimits) {
 
     // A single root move is searched like any list.
     SearchSetup single("7k/8/8/8/8/8/1r6/K7 w - - 0 1");
-    ASSERT_EQ(legalMoves(single.root).count, 1);
+    ASSERT_EQ(MoveGen::legalMoves(single.root).count, 1);
     Move m = single.run(3);
     EXPECT_EQ(uci(m), "a1b2");
     EXPECT_EQ(single.recorder->depths, (std::vector<int>{1, 2, 3}));
@@ -348,7 +341,8 @@ TEST(RootSearch, DepthLimits) {
 }
 
 TEST(RootSearch, ZeroLimitsReturnTheFirstRootMove) {
-    const std::string first = uci(legalMoves(TextIO::fromFEN(startFEN)).moves[0]);
+    Position start = TextIO::fromFEN(startFEN);
+    const std::string first = uci(MoveGen::legalMoves(start).moves[0]);
 
     SearchSetup nodes(startFEN);
     EXPECT_EQ(uci(nodes.run(-1, 0)), first);
@@ -374,7 +368,7 @@ TEST(RootSearch, NodeLimitStopsAtTheNextCheck) {
 
 TEST(RootSearch, StopFromAnotherThread) {
     SearchSetup s(startFEN);
-    MoveGen::MoveList moves = legalMoves(s.root);
+    MoveGen::MoveList moves = MoveGen::legalMoves(s.root);
     Move result;
     std::thread t([&] { result = s.search->findBestMove(moves, -1, -1, false); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -401,7 +395,7 @@ TEST(RootSearch, UnsearchedMovesAreNeverPreferred) {
     SearchSetup s(startFEN);
     s.search->attachListener(std::make_shared<SlowStats>());
     s.search->setTimeLimits(1, 100000);
-    MoveGen::MoveList moves = legalMoves(s.root);
+    MoveGen::MoveList moves = MoveGen::legalMoves(s.root);
     for (int i = 1; i < moves.count; i++)
         moves.moves[i].score = 20000; // a caller's ordering scores
     std::this_thread::sleep_for(std::chrono::milliseconds(1010));
@@ -445,7 +439,7 @@ TEST(WeakPlay, SameSeedSameGame) {
     for (std::uint64_t seed : {1ULL, 77ULL, 0xdeadbeefULL}) {
         SearchSetup s(startFEN);
         s.search->setStrength(0, seed);
-        MoveGen::MoveList moves = legalMoves(s.root);
+        MoveGen::MoveList moves = MoveGen::legalMoves(s.root);
         Move m = s.run(3);
         std::uint64_t index = (seed ^ s.root.hashKey) % static_cast<std::uint64_t>(moves.count);
         EXPECT_EQ(m, moves.moves[index]) << seed;
@@ -489,7 +483,7 @@ TEST(VerboseTrace, LinesOfOneIteration) {
     std::ostringstream captured;
     std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
     s.tt.nextGeneration();
-    s.search->findBestMove(legalMoves(s.root), 1, -1, true);
+    s.search->findBestMove(MoveGen::legalMoves(s.root), 1, -1, true);
     std::cout.rdbuf(old);
 
     std::vector<std::string> lines;
